@@ -1,0 +1,50 @@
+// driver/say.cpp -- the one door for console text (see say.h).
+#include "driver/say.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "driver/settings.h"
+
+void say_progress(const char *fmt, ...)
+{
+    if (verbose <= 1)
+        return;
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(stdout, fmt, ap);
+    va_end(ap);
+}
+
+void say_warning(const char *fmt, ...)
+{
+    if (verbose == 0)
+        return;
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(stderr, fmt, ap);
+    va_end(ap);
+}
+
+void say_error(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(stderr, fmt, ap);
+    va_end(ap);
+}
+
+void say_out(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(stdout, fmt, ap);
+    va_end(ap);
+}
+
+void say_warning_bytes(const char *text, unsigned long len)
+{
+    if (verbose == 0)
+        return;
+    fwrite(text, 1, len, stderr);
+}

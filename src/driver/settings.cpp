@@ -1,0 +1,44 @@
+// driver/settings.cpp -- every setting is defined here and nowhere else.
+#include "driver/settings.h"
+
+#include "lang/lang.h"
+
+int verbose, debug_mode, time_me, local_time, ignore_hist, hourly_graph, hourly_stats;
+int shade_groups, hlite_groups, mangle_agent, incremental;
+const char *hname, *log_fname, *out_dir, *hist_fname, *state_fname;
+int ntop_sites, ntop_urls, ntop_refs, ntop_agents, ntop_ctrys;
+uint32_t total_rec, ign_rec, bad_rec;
+int good_rec;
+
+const char *const version = "1.20";
+const char *const editlvl = "11";
+const char *const moddate = "23-Dec-1998";
+const char *const notice = "statmill is free software under the MIT licence.";
+
+void reset_settings()
+{
+    verbose = 2;
+    debug_mode = 0;
+    time_me = 0;
+    local_time = 1;
+    ignore_hist = 0;
+    hourly_graph = 1;
+    hourly_stats = 1;
+    shade_groups = 1;
+    hlite_groups = 1;
+    mangle_agent = 0;
+    incremental = 0;
+    hname = nullptr;
+    log_fname = nullptr;
+    out_dir = nullptr;
+    hist_fname = "statmill.hist";
+    state_fname = "statmill.current";
+    ntop_sites = 30;
+    ntop_urls = 30;
+    ntop_refs = 30;
+    ntop_agents = 15;
+    ntop_ctrys = 50;
+    total_rec = ign_rec = bad_rec = 0;
+    good_rec = 0;
+    msg_title = msg_title_default;
+}

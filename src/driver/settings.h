@@ -1,0 +1,46 @@
+// driver/settings.h -- the process-wide settings and run counters.
+// Written only during start-up (defaults, configuration files, options) and
+// read everywhere else. The name lists that are settings live in tally/nlist.h;
+// the report title msg_title lives in the catalogue (lang/lang.h).
+#pragma once
+
+#include <cstdint>
+
+extern int verbose;       // 2 progress+warnings, 1 warnings only, 0 neither
+extern int debug_mode;    // messages about rejected log text also show the text
+extern int time_me;       // run summary even when verbose < 2
+extern int local_time;    // 1 local time in reports, 0 GMT
+extern int ignore_hist;   // do not read the history file
+extern int hourly_graph;  // draw the hourly graph of a month
+extern int hourly_stats;  // write the hourly table of a month
+extern int shade_groups;  // shade group rows of the top tables
+extern int hlite_groups;  // set group names of the top tables in bold
+extern int mangle_agent;  // user-agent reduction level, 0 off
+extern int incremental;   // restore the state at start, save it at the end
+
+extern const char *hname;        // host the reports are about; null until settled
+extern const char *log_fname;    // log file; null means standard input
+extern const char *out_dir;      // output directory; null means the current one
+extern const char *hist_fname;   // "statmill.hist", relative to the output directory
+extern const char *state_fname;  // "statmill.current", relative to the output directory
+
+extern int ntop_sites;   // rows of the top tables; 0 switches a table off
+extern int ntop_urls;
+extern int ntop_refs;    // 0 also stops the tallying of referrers
+extern int ntop_agents;  // 0 also stops the tallying of user agents
+extern int ntop_ctrys;
+
+// Run counters, never reset during a run.
+extern uint32_t total_rec;  // log lines read, oversized ones too
+extern uint32_t ign_rec;    // records ignored
+extern uint32_t bad_rec;    // records rejected as bad
+extern int good_rec;        // set once a record with a valid date was seen
+
+extern const char *const version;  // "1.20"
+extern const char *const editlvl;  // "11"
+extern const char *const moddate;  // "23-Dec-1998"
+extern const char *const notice;   // second line of the version output
+
+// The built-in defaults, also of the run counters; main() calls it first and
+// so does every test that runs the program's code again.
+void reset_settings();

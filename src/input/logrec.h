@@ -1,0 +1,38 @@
+// input/logrec.h -- the parsed record and the line buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum { LINE_SIZE = 4096 };  // a read takes at most 4095 characters and a terminator
+
+enum { HOSTNAME_SIZE = 64, DATETIME_SIZE = 29, URL_SIZE = 128, REFER_SIZE = 1024,
+       AGENT_SIZE = 64 };
+
+struct log_struct {
+    char hostname[HOSTNAME_SIZE];  // client host, at most 63 characters
+    char datetime[DATETIME_SIZE];  // "[dd/Mmm/yyyy:hh:mm:ss zone]", at most 28
+    char url[URL_SIZE];            // the request with its quotes; cleaned to the URL
+    int resp_code;                 // 0 when the record has none
+    uint64_t xfer_size;            // bytes sent; 0 for "-" or missing
+    char refer[REFER_SIZE];        // the referrer with its quotes
+    char agent[AGENT_SIZE];        // the user agent with its quotes
+};
+
+extern log_struct log_rec;
+extern char buffer[LINE_SIZE];  // the current line, split in place by fmt_logrec
+// The current line as read, untouched, for messages: tmp_buf_len bytes,
+// the line feed included when the line had one, then a terminator.
+extern char tmp_buf[LINE_SIZE];
+extern size_t tmp_buf_len;
+extern size_t buffer_len;       // characters of the line in buffer (line feed included)
+
+// Splits buffer into fields in place: blanks outside quotes, brackets and
+// parentheses become NULs. Stops at buffer_len.
+void fmt_logrec();
+// Fills log_rec from buffer; 1 for a record, 0 for a line that is not one.
+int parse_record();
+// Decodes %-escapes of printable characters in place; returns str (null stays null).
+char *unescape(char *str);
+// Value 0..15 of a hexadecimal digit, 0 for any other character.
+int from_hex(char c);

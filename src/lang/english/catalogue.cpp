@@ -1,0 +1,190 @@
+// lang/english/catalogue.cpp -- the English message catalogue.
+#include "lang/lang.h"
+
+const char *const language = "English";
+
+const char *const msg_records = "records";
+const char *const msg_ignored = "ignored";
+const char *const msg_bad = "bad";
+const char *const msg_in = "in";
+const char *const msg_seconds = "seconds";
+const char *const msg_log_err = "Error: Can't open log file";
+const char *const msg_log_use = "Using logfile";
+const char *const msg_dir_err = "Error: Can't change directory to";
+const char *const msg_dir_use = "Creating output in";
+const char *const msg_cur_dir = "current directory";
+const char *const msg_hostname = "Hostname for reports is";
+const char *const msg_ign_hist = "Ignoring previous history...";
+const char *const msg_no_hist = "History file not found...";
+const char *const msg_get_hist = "Reading history file...";
+const char *const msg_put_hist = "Saving history information...";
+const char *const msg_hist_err = "Error: Unable to write history file";
+const char *const msg_bad_hist = "Error: Ignoring invalid history record";
+const char *const msg_bad_conf = "Error: Unable to open configuration file";
+const char *const msg_bad_key = "Warning: Invalid keyword";
+const char *const msg_bad_date = "Error: Skipping record (bad date)";
+const char *const msg_ign_nscp = "Skipping Netscape header record";
+const char *const msg_bad_rec = "Skipping bad record";
+const char *const msg_no_vrec = "No valid records found!";
+const char *const msg_gen_rpt = "Generating report for";
+const char *const msg_gen_sum = "Generating summary report";
+const char *const msg_get_data = "Reading previous run data..";
+const char *const msg_put_data = "Saving current run data...";
+const char *const msg_no_data = "Previous run data not found...";
+const char *const msg_data_err = "Error: Unable to save current run data";
+const char *const msg_nomem_ts = "Can't allocate enough memory, Top Sites disabled!";
+const char *const msg_nomem_tr = "Can't allocate enough memory, Top Referrers disabled!";
+const char *const msg_nomem_tu = "Can't allocate enough memory, Top URLs disabled!";
+const char *const msg_nomem_tc = "Can't allocate enough memory, Top Countries disabled!";
+const char *const msg_nomem_ta = "Can't allocate enough memory, Top User Agents disabled!";
+const char *const msg_nomem_dh = "Error adding host node (daily), skipping";
+const char *const msg_nomem_mh = "Error adding host node (monthly), skipping";
+const char *const msg_nomem_u = "Error adding URL node, skipping";
+const char *const msg_nomem_a = "Error adding User Agent node, skipping";
+const char *const msg_nomem_r = "Error adding Referrer node, skipping";
+const char *const msg_big_rec = "Error: Skipping oversized log record";
+const char *const msg_big_host = "Warning: Truncating oversized hostname";
+const char *const msg_big_date = "Warning: Truncating oversized date field";
+const char *const msg_big_req = "Warning: Truncating oversized request field";
+const char *const msg_big_ref = "Warning: Truncating oversized referrer field";
+const char *const msg_big_one = "Warning: String exceeds storage size";
+const char *const msg_no_open = "Error: Unable to open file";
+const char *const h_usage1 = "Usage";
+const char *const h_usage2 = "[options] [log file]";
+const char *const msg_hhdr_sp = "Summary Period";
+const char *const msg_hhdr_gt = "Generated";
+const char *const msg_main_us = "Usage summary for";
+const char *const msg_main_per = "Last 12 Months";
+const char *const msg_main_sum = "Summary by Month";
+const char *const msg_main_da = "Daily Avg";
+const char *const msg_main_mt = "Monthly Totals";
+const char *const msg_hmth_du = "Daily usage for";
+const char *const msg_hmth_hu = "Hourly usage for";
+const char *const msg_h_avg = "Avg";
+const char *const msg_h_total = "Total";
+const char *const msg_h_totals = "Totals";
+const char *const msg_h_day = "Day";
+const char *const msg_h_mth = "Month";
+const char *const msg_h_hour = "Hour";
+const char *const msg_h_hits = "Hits";
+const char *const msg_h_files = "Files";
+const char *const msg_h_sites = "Sites";
+const char *const msg_h_xfer = "KBytes";
+const char *const msg_h_hname = "Hostname";
+const char *const msg_h_url = "URL";
+const char *const msg_h_agent = "User Agent";
+const char *const msg_h_ref = "Referrer";
+const char *const msg_h_ctry = "Country";
+const char *const msg_hlnk_ds = "Daily Statistics";
+const char *const msg_hlnk_hs = "Hourly Statistics";
+const char *const msg_hlnk_u = "URL's";
+const char *const msg_hlnk_s = "Sites";
+const char *const msg_hlnk_a = "Agents";
+const char *const msg_hlnk_c = "Countries";
+const char *const msg_hlnk_r = "Referrers";
+const char *const msg_mtot_ms = "Monthly Statistics for";
+const char *const msg_mtot_th = "Total Hits";
+const char *const msg_mtot_tf = "Total Files";
+const char *const msg_mtot_tx = "Total KBytes";
+const char *const msg_mtot_us = "Total Unique Sites";
+const char *const msg_mtot_ur = "Total Unique Referrers";
+const char *const msg_mtot_ua = "Total Unique User Agents";
+const char *const msg_mtot_uu = "Total Unique URL's";
+const char *const msg_mtot_mhd = "Max Hits per Day";
+const char *const msg_mtot_mhh = "Max Hits per Hour";
+const char *const msg_mtot_ahd = "Avg Hits per Day";
+const char *const msg_mtot_ahh = "Avg Hits per Hour";
+const char *const msg_mtot_rc = "Hits by Response Code";
+const char *const msg_dtot_ds = "Daily Statistics for";
+const char *const msg_htot_hs = "Hourly Statistics for";
+const char *const msg_ctry_use = "Usage by Country for";
+const char *const msg_top_top = "Top";
+const char *const msg_top_of = "of";
+const char *const msg_top_s = "Total Sites";
+const char *const msg_top_u = "Total URL's";
+const char *const msg_top_r = "Total Referrers";
+const char *const msg_top_a = "Total User Agents";
+const char *const msg_top_c = "Total Countries";
+const char *msg_title = "Usage Statistics for";
+const char *const msg_title_default = "Usage Statistics for";
+const char *const msg_h_other = "Other";
+const char *const msg_bad_data = "Invalid data record";
+
+const char *const h_msg[H_MSG_LINES] = {
+    "-h        = print this help message",
+    "-v        = print version information",
+    "-d        = print additional debug info",
+    "-g        = use GMT (UTC) timestamps",
+    "-i        = ignore history file",
+    "-p        = preserve state (incremental)",
+    "-q        = supress informational messages",
+    "-Q        = supress _ALL_ messages",
+    "-G        = supress hourly graph",
+    "-H        = supress hourly stats",
+    "-T        = print timing information",
+    "-c file   = use configuration file 'file'",
+    "-n name   = hostname to use",
+    "-o dir    = output directory to use",
+    "-t name   = report title 'name'",
+    "-a name   = hide user agent 'name'",
+    "-r name   = hide referrer 'name'",
+    "-s name   = hide site 'name'",
+    "-u name   = hide URL 'name'",
+    "-I name   = Index alias 'name'",
+    "-A num    = Display num top agents",
+    "-C num    = Display num top countries",
+    "-R num    = Display num top referrers",
+    "-S num    = Display num top sites",
+    "-U num    = Display num top URL's",
+};
+
+const char *const s_month[12] = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
+};
+
+const char *const l_month[12] = {
+    "January", "February", "March", "April", "May", "June",
+    "July", "August", "September", "October", "November", "December",
+};
+
+const char *const response_desc[RESPONSE_ROWS] = {
+    "Undefined response code",
+    "Code 100 - Continue",
+    "Code 101 - Switching Protocols",
+    "Code 200 - OK",
+    "Code 201 - Created",
+    "Code 202 - Accepted",
+    "Code 203 - Non-Authoritative Information",
+    "Code 204 - No Content",
+    "Code 205 - Reset Content",
+    "Code 206 - Partial Content",
+    "Code 300 - Multiple Choices",
+    "Code 301 - Moved Permanently",
+    "Code 302 - Moved Temporarily",
+    "Code 303 - See Other",
+    "Code 304 - Not Modified",
+    "Code 305 - Use Proxy",
+    "Code 400 - Bad Request",
+    "Code 401 - Unauthorized",
+    "Code 402 - Payment Required",
+    "Code 403 - Forbidden",
+    "Code 404 - Not Found",
+    "Code 405 - Method Not Allowed",
+    "Code 406 - Not Acceptable",
+    "Code 407 - Proxy Authentication Required",
+    "Code 408 - Request Timeout",
+    "Code 409 - Conflict",
+    "Code 410 - Gone",
+    "Code 411 - Length Required",
+    "Code 412 - Precondition Failed",
+    "Code 413 - Request Entity Too Large",
+    "Code 414 - Request-URI Too Long",
+    "Code 415 - Unsupported Media Type",
+    "Code 500 - Internal Server Error",
+    "Code 501 - Not Implemented",
+    "Code 502 - Bad Gateway",
+    "Code 503 - Service Unavailable",
+    "Code 504 - Gateway Timeout",
+    "Code 505 - HTTP Version Not Supported",
+};

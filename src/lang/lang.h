@@ -1,0 +1,124 @@
+// lang/lang.h -- every text the program prints or writes, declared once.
+// Each language defines all of these in its own catalogue.cpp; the two
+// programs differ only in which catalogue is linked in. Texts carry no
+// newline: the code that prints an entry supplies the format around it.
+#pragma once
+
+#include <cstddef>
+
+extern const char *const language;  // the catalogue's own name
+
+extern const char *const msg_records;
+extern const char *const msg_ignored;
+extern const char *const msg_bad;
+extern const char *const msg_in;
+extern const char *const msg_seconds;
+extern const char *const msg_log_err;
+extern const char *const msg_log_use;
+extern const char *const msg_dir_err;
+extern const char *const msg_dir_use;
+extern const char *const msg_cur_dir;
+extern const char *const msg_hostname;
+extern const char *const msg_ign_hist;
+extern const char *const msg_no_hist;
+extern const char *const msg_get_hist;
+extern const char *const msg_put_hist;
+extern const char *const msg_hist_err;
+extern const char *const msg_bad_hist;
+extern const char *const msg_bad_conf;
+extern const char *const msg_bad_key;
+extern const char *const msg_bad_date;
+extern const char *const msg_ign_nscp;
+extern const char *const msg_bad_rec;
+extern const char *const msg_no_vrec;
+extern const char *const msg_gen_rpt;
+extern const char *const msg_gen_sum;
+extern const char *const msg_get_data;
+extern const char *const msg_put_data;
+extern const char *const msg_no_data;
+extern const char *const msg_data_err;
+extern const char *const msg_nomem_ts;
+extern const char *const msg_nomem_tr;
+extern const char *const msg_nomem_tu;
+extern const char *const msg_nomem_tc;
+extern const char *const msg_nomem_ta;
+extern const char *const msg_nomem_dh;
+extern const char *const msg_nomem_mh;
+extern const char *const msg_nomem_u;
+extern const char *const msg_nomem_a;
+extern const char *const msg_nomem_r;
+extern const char *const msg_big_rec;
+extern const char *const msg_big_host;
+extern const char *const msg_big_date;
+extern const char *const msg_big_req;
+extern const char *const msg_big_ref;
+extern const char *const msg_big_one;
+extern const char *const msg_no_open;
+extern const char *const h_usage1;
+extern const char *const h_usage2;
+extern const char *const msg_hhdr_sp;
+extern const char *const msg_hhdr_gt;
+extern const char *const msg_main_us;
+extern const char *const msg_main_per;
+extern const char *const msg_main_sum;
+extern const char *const msg_main_da;
+extern const char *const msg_main_mt;
+extern const char *const msg_hmth_du;
+extern const char *const msg_hmth_hu;
+extern const char *const msg_h_avg;
+extern const char *const msg_h_total;
+extern const char *const msg_h_totals;
+extern const char *const msg_h_day;
+extern const char *const msg_h_mth;
+extern const char *const msg_h_hour;
+extern const char *const msg_h_hits;
+extern const char *const msg_h_files;
+extern const char *const msg_h_sites;
+extern const char *const msg_h_xfer;
+extern const char *const msg_h_hname;
+extern const char *const msg_h_url;
+extern const char *const msg_h_agent;
+extern const char *const msg_h_ref;
+extern const char *const msg_h_ctry;
+extern const char *const msg_hlnk_ds;
+extern const char *const msg_hlnk_hs;
+extern const char *const msg_hlnk_u;
+extern const char *const msg_hlnk_s;
+extern const char *const msg_hlnk_a;
+extern const char *const msg_hlnk_c;
+extern const char *const msg_hlnk_r;
+extern const char *const msg_mtot_ms;
+extern const char *const msg_mtot_th;
+extern const char *const msg_mtot_tf;
+extern const char *const msg_mtot_tx;
+extern const char *const msg_mtot_us;
+extern const char *const msg_mtot_ur;
+extern const char *const msg_mtot_ua;
+extern const char *const msg_mtot_uu;
+extern const char *const msg_mtot_mhd;
+extern const char *const msg_mtot_mhh;
+extern const char *const msg_mtot_ahd;
+extern const char *const msg_mtot_ahh;
+extern const char *const msg_mtot_rc;
+extern const char *const msg_dtot_ds;
+extern const char *const msg_htot_hs;
+extern const char *const msg_ctry_use;
+extern const char *const msg_top_top;
+extern const char *const msg_top_of;
+extern const char *const msg_top_s;
+extern const char *const msg_top_u;
+extern const char *const msg_top_r;
+extern const char *const msg_top_a;
+extern const char *const msg_top_c;
+extern const char *msg_title;  // report title; -t and ReportTitle replace it
+extern const char *const msg_title_default;  // the catalogue's own title
+extern const char *const msg_h_other;
+extern const char *const msg_bad_data;
+
+enum { H_MSG_LINES = 25, RESPONSE_ROWS = 38, COUNTRY_ROWS = 253 };
+
+extern const char *const h_msg[H_MSG_LINES];  // usage text, one option a line
+extern const char *const s_month[12];         // short month names, January first
+extern const char *const l_month[12];         // long month names, January first
+extern const char *const response_desc[RESPONSE_ROWS];  // texts of the response-code rows
+extern const char *const country_desc[COUNTRY_ROWS];    // descriptions of the country rows (countries.cpp)

@@ -1,0 +1,5 @@
+// report/index_page.h -- the main index page.
+#pragma once
+
+// Writes usage.gif and index.html from the history. 0 = written, 1 = failed.
+int write_main_index();

@@ -1,0 +1,86 @@
+// tally/counters.cpp -- the month's counters, init_counters and clear_month.
+#include "tally/counters.h"
+
+#include <cstring>
+
+#include "driver/settings.h"
+#include "tally/country.h"
+#include "tally/hashtab.h"
+
+uint32_t t_hit, t_file, t_site, t_url, t_ref, t_agent;
+double t_xfer;
+uint32_t tm_hit[31], tm_file[31], tm_site[31];
+double tm_xfer[31];
+uint32_t th_hit[24], th_file[24];
+double th_xfer[24];
+uint32_t mh_hit;
+int f_day = 1, l_day = 1;
+uint32_t ht_hit;
+uint32_t dt_site;
+response_code response[RESPONSE_ROWS];
+
+hnode **top_sites;
+unode **top_urls;
+rnode **top_refs;
+anode **top_agents;
+country_code **top_ctrys;
+
+// Status codes of rows 1..37; row 0 collects every other code.
+static const short row_code[RESPONSE_ROWS] = {
+    0,   100, 101, 200, 201, 202, 203, 204, 205, 206, 300, 301, 302,
+    303, 304, 305, 400, 401, 402, 403, 404, 405, 406, 407, 408, 409,
+    410, 411, 412, 413, 414, 415, 500, 501, 502, 503, 504, 505,
+};
+
+int resp_row(int code)
+{
+    // The rows are in ascending order of code, in runs: 100-101, 200-206,
+    // 300-305, 400-415, 500-505.
+    if (code >= 100 && code <= 101) return code - 100 + 1;
+    if (code >= 200 && code <= 206) return code - 200 + 3;
+    if (code >= 300 && code <= 305) return code - 300 + 10;
+    if (code >= 400 && code <= 415) return code - 400 + 16;
+    if (code >= 500 && code <= 505) return code - 500 + 32;
+    return 0;
+}
+
+int resp_code_of_row(int row)
+{
+    return row >= 0 && row < RESPONSE_ROWS ? row_code[row] : 0;
+}
+
+void init_counters()
+{
+    for (int i = 0; i < RESPONSE_ROWS; i++) {
+        response[i].desc = response_desc[i];
+        response[i].count = 0;
+    }
+    for (int i = 0; i < 31; i++) {
+        tm_xfer[i] = 0.0;
+        tm_site[i] = tm_file[i] = tm_hit[i] = 0;
+    }
+    for (int i = 0; i < 24; i++) {
+        th_file[i] = th_hit[i] = 0;
+        th_xfer[i] = 0.0;
+    }
+    init_countries();
+    t_agent = t_ref = t_url = t_site = t_file = t_hit = 0;
+    t_xfer = 0.0;
+    mh_hit = 0;
+    l_day = f_day = 1;
+}
+
+void clear_month()
+{
+    init_counters();
+    del_hlist(&sd_htab);
+    del_ulist(&um_htab);
+    del_hlist(&sm_htab);
+    del_rlist(&rm_htab);
+    del_alist(&am_htab);
+    if (ntop_sites != 0 && top_sites) memset(top_sites, 0, sizeof *top_sites * (size_t)ntop_sites);
+    if (ntop_ctrys != 0 && top_ctrys) memset(top_ctrys, 0, sizeof *top_ctrys * (size_t)ntop_ctrys);
+    if (ntop_urls != 0 && top_urls) memset(top_urls, 0, sizeof *top_urls * (size_t)ntop_urls);
+    if (ntop_refs != 0 && top_refs) memset(top_refs, 0, sizeof *top_refs * (size_t)ntop_refs);
+    if (ntop_agents != 0 && top_agents) memset(top_agents, 0, sizeof *top_agents * (size_t)ntop_agents);
+}

@@ -1,0 +1,48 @@
+// tally/counters.h -- the month's counters and their resets.
+#pragma once
+
+#include <cstdint>
+
+#include "lang/lang.h"
+
+struct hnode;
+struct unode;
+struct rnode;
+struct anode;
+struct country_code;
+
+extern uint32_t t_hit, t_file, t_site, t_url, t_ref, t_agent;
+extern double t_xfer;
+extern uint32_t tm_hit[31], tm_file[31], tm_site[31];  // element d-1 is day d
+extern double tm_xfer[31];
+extern uint32_t th_hit[24], th_file[24];               // element h is hour h
+extern double th_xfer[24];
+extern uint32_t mh_hit;   // peak hits of one clock hour, over the hours closed
+extern int f_day, l_day;  // first and last day with records; 1 after a reset
+
+// Working counters of the current hour and day (not reset by init_counters).
+extern uint32_t ht_hit;
+extern uint32_t dt_site;
+
+struct response_code {
+    const char *desc;  // catalogue text of the row
+    uint32_t count;
+};
+extern response_code response[RESPONSE_ROWS];
+
+// Row of the response table for a status code; 0 for a code without a row.
+int resp_row(int code);
+// Status code of row 1..37 (0 for row 0).
+int resp_code_of_row(int row);
+
+// The selection slots of the top tables, allocated at start-up.
+extern hnode **top_sites;
+extern unode **top_urls;
+extern rnode **top_refs;
+extern anode **top_agents;
+extern country_code **top_ctrys;
+
+// Zeroes the month counters, the response rows and the country counters.
+void init_counters();
+// init_counters, then empties the five tally tables and the top-table slots.
+void clear_month();

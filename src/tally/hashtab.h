@@ -1,0 +1,112 @@
+// tally/hashtab.h -- the tally tables of sites, URLs, referrers and agents.
+//
+// Each table is 2048 chains with head insertion; the chains fix the walking
+// order (buckets 0..2047, each chain from its head, newest first), which
+// decides ties in the top tables and the order of the state file. Lookups do
+// not walk the chains: an open-addressing index keyed by a 64-bit hash of
+// (name, is-group) finds the same node a linear chain search would. Nodes
+// and their names live in a pool that the table empties in one step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum { NODE_NORMAL = 0, NODE_HIDDEN = 1, NODE_GROUP = 2 };
+enum { MAXHASH = 2048 };
+
+// Name capacities in characters (the terminator comes on top).
+enum { HNODE_CAP = 64, UNODE_CAP = 128, RNODE_CAP = 256, ANODE_CAP = 64 };
+
+struct hnode {        // a site
+    char *string;     // the name, terminated, stored in the table's pool
+    int32_t flag;     // NODE_NORMAL, NODE_HIDDEN or NODE_GROUP
+    uint32_t count;   // hits
+    uint32_t files;   // hits with response code 200
+    double xfer;      // bytes
+    hnode *next;      // next node of the chain
+    uint32_t len;     // strlen(string)
+};
+
+struct unode {        // a URL
+    char *string;
+    int32_t flag;
+    uint32_t count;
+    uint32_t files;   // kept 0; carried in the state file only
+    double xfer;
+    unode *next;
+    uint32_t len;
+};
+
+struct rnode {        // a referrer
+    char *string;
+    int32_t flag;
+    uint32_t count;
+    rnode *next;
+    uint32_t len;
+};
+
+struct anode {        // a user agent
+    char *string;
+    int32_t flag;
+    uint32_t count;
+    anode *next;
+    uint32_t len;
+};
+
+// Bump allocator: chunks kept for reuse when the table is emptied.
+struct node_pool {
+    struct pool_chunk *first;  // chunks in use, newest first
+    struct pool_chunk *spare;  // emptied chunks, reused before new ones
+    char *cur;                 // free space in the newest chunk
+    size_t left;
+};
+
+// Open-addressing index beside the chains: slot = (hash, node).
+struct node_index {
+    struct index_slot *slots;
+    size_t cap;   // power of two, 0 before the first insertion
+    size_t used;
+};
+
+struct hnode_table { hnode *bucket[MAXHASH]; node_index index; node_pool pool; };
+struct unode_table { unode *bucket[MAXHASH]; node_index index; node_pool pool; };
+struct rnode_table { rnode *bucket[MAXHASH]; node_index index; node_pool pool; };
+struct anode_table { anode *bucket[MAXHASH]; node_index index; node_pool pool; };
+
+extern hnode_table sd_htab;  // sites of the current day
+extern hnode_table sm_htab;  // sites of the current month
+extern unode_table um_htab;  // URLs of the month
+extern rnode_table rm_htab;  // referrers of the month
+extern anode_table am_htab;  // user agents of the month
+
+extern uint32_t ul_bogus;    // counter passed where no total may change
+
+// Bucket of a name: h = h*31 + (signed char)c over the name, then h & 0x7FF.
+unsigned hash(const char *str);
+unsigned hash_len(const char *str, size_t len);
+
+// Add to the entry of that name and kind, creating it when needed; the
+// counter is raised when a non-group node is created. 0 = done, 1 = no memory.
+// put_rnode rewrites a name beginning with "-" in place to "- (Direct Request)",
+// so str must be a writable buffer of at least 19 bytes.
+int put_hnode(const char *str, int type, uint32_t count, uint32_t file, uint64_t xfer,
+              uint32_t *ctr, hnode_table *htab);
+int put_unode(const char *str, int type, uint32_t count, uint64_t xfer, uint32_t *ctr,
+              unode_table *htab);
+int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *htab);
+int put_anode(const char *str, int type, uint32_t count, uint32_t *ctr, anode_table *htab);
+
+// The state restore adds stored byte totals whole, not through a 32-bit amount.
+int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, double xfer,
+                   uint32_t *ctr, hnode_table *htab);
+int put_unode_xfer(const char *str, int type, uint32_t count, double xfer, uint32_t *ctr,
+                   unode_table *htab);
+
+// Free every node and leave all 2048 buckets empty.
+void del_hlist(hnode_table *htab);
+void del_ulist(unode_table *htab);
+void del_rlist(rnode_table *htab);
+void del_alist(anode_table *htab);
+
+// The node a linear search of the chain finds (for tests of the index).
+hnode *find_hnode_linear(const hnode_table *htab, const char *str, int type);

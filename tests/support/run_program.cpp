@@ -1,0 +1,106 @@
+// tests/support/run_program.cpp -- see run_program.h.
+#include "support/run_program.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+temp_dir::temp_dir()
+{
+    char tmpl[] = "/tmp/statmill-test-XXXXXX";
+    char *p = mkdtemp(tmpl);
+    path = p ? p : "";
+}
+
+temp_dir::~temp_dir()
+{
+    if (!path.empty()) {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        for (auto &e : std::filesystem::recursive_directory_iterator(path, ec))
+            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_file(const std::string &path, const std::string &content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string fixture(const std::string &name)
+{
+    return read_file(std::string(FIXTURE_DIR) + "/" + name);
+}
+
+run_result run_in(const std::string &dir, const std::string &bin,
+                  const std::vector<std::string> &args, const run_options &opt)
+{
+    run_result res;
+    std::filesystem::create_directories(dir);
+    for (auto &f : opt.files)
+        write_file(dir + "/" + f.first, f.second);
+    std::string io = dir + ".io";
+    std::filesystem::create_directories(io);
+    write_file(io + "/stdin", opt.input);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        int in = open((io + "/stdin").c_str(), O_RDONLY);
+        int out = open((io + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open((io + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        for (auto &e : opt.env)
+            setenv(e.first.c_str(), e.second.c_str(), 1);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(bin.c_str()));
+        for (auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    res.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    res.out = read_file(io + "/stdout");
+    res.err = read_file(io + "/stderr");
+    res.dir = dir;
+    std::error_code ec;
+    for (auto &e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file())
+            res.files[e.path().filename().string()] = read_file(e.path().string());
+    std::filesystem::remove_all(io, ec);
+    return res;
+}
+
+run_result run_program(const std::string &bin, const std::vector<std::string> &args,
+                       const run_options &opt)
+{
+    temp_dir t;
+    return run_in(t.path + "/work", bin, args, opt);
+}
