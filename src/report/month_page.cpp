@@ -6,9 +6,4 @@ void month_links() {}
 void month_total_table() {}
 void daily_total_table() {}
 void hourly_total_table() {}
-void top_sites_table() {}
-void top_urls_table() {}
-void top_refs_table() {}
-void top_agents_table() {}
-void top_ctry_table() {}
 double pct(double v, double t) { return v == 0 || t == 0 ? 0.0 : v / t * 100.0; }
