@@ -1,9 +1,243 @@
-// driver/process.cpp -- placeholder
+// driver/process.cpp -- the processing of one record: date, duplicate check,
+// cleanup, time bookkeeping, ignore lists and counting.
 #include "driver/process.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver/cleanup.h"
+#include "driver/run.h"
+#include "driver/say.h"
+#include "driver/settings.h"
+#include "input/logrec.h"
+#include "lang/lang.h"
+#include "tally/counters.h"
+#include "tally/hashtab.h"
+#include "tally/nlist.h"
+
 int cur_year, cur_month, cur_day, cur_hour, cur_min, cur_sec;
 int check_dup;
 char cur_tstamp[16] = "00000000000000";
 const char *const log_month[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-void process_record() {}
-void reset_process() {}
+
+void reset_process()
+{
+    cur_year = cur_month = cur_day = cur_hour = cur_min = cur_sec = 0;
+    check_dup = 0;
+    snprintf(cur_tstamp, sizeof cur_tstamp, "%s", "00000000000000");
+}
+
+struct rec_time {
+    int year, month, day, hour, min, sec;
+};
+
+// The number at pos of the date text, read as atoi reads it; positions past
+// the text's end read as no digits.
+static int date_number(const char *dt, size_t len, size_t pos)
+{
+    if (pos >= len)
+        return 0;
+    const char *p = dt + pos, *end = dt + len;
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        p++;
+    int neg = 0;
+    if (p < end && (*p == '-' || *p == '+'))
+        neg = *p++ == '-';
+    int v = 0;
+    while (p < end && *p >= '0' && *p <= '9') {
+        if (v < 100000000)
+            v = v * 10 + (*p - '0');
+        p++;
+    }
+    return neg ? -v : v;
+}
+
+// Reads the record's date; 0 when it is bad.
+static int read_date(rec_time *t)
+{
+    const char *dt = log_rec.datetime;
+    size_t len = strlen(dt);
+    t->month = 0;
+    if (len >= 7)
+        for (int i = 0; i < 12; i++)
+            if (memcmp(dt + 4, log_month[i], 3) == 0) {
+                t->month = i + 1;
+                break;
+            }
+    t->year = date_number(dt, len, 8);
+    t->day = date_number(dt, len, 1);
+    t->hour = date_number(dt, len, 13);
+    t->min = date_number(dt, len, 16);
+    t->sec = date_number(dt, len, 19);
+    if (t->hour > 23 || t->hour < 0)
+        t->hour = 0;
+    return t->month != 0 && t->day >= 1 && t->day <= 31 && t->min >= 0 && t->min <= 59 &&
+           t->sec >= 0 && t->sec <= 59 && t->year >= 0 && t->year <= 9999;
+}
+
+static void start_month_at(const rec_time *t)
+{
+    cur_year = t->year;
+    cur_month = t->month;
+    cur_day = t->day;
+    cur_hour = t->hour;
+    cur_min = t->min;
+    cur_sec = t->sec;
+    f_day = l_day = t->day;
+}
+
+// 1 when the previous run has counted the record already.
+static int seen_before(const rec_time *t)
+{
+    char stamp[16];
+    snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t->year, t->month, t->day,
+             t->hour, t->min, t->sec);
+    if (strcmp(stamp, cur_tstamp) <= 0)
+        return 1;
+    check_dup = 0;
+    if (t->month != cur_month) {
+        // The restored month is over; the previous run wrote its report.
+        clear_month();
+        dt_site = 0;
+        ht_hit = 0;
+        start_month_at(t);
+    }
+    return 0;
+}
+
+// Moves the current hour, day and month to the record's, closing them.
+static void advance_time(const rec_time *t)
+{
+    if (cur_month == 0)
+        start_month_at(t);
+    cur_sec = t->sec;
+    cur_min = t->min;
+    int new_month = t->month != cur_month;
+    int new_day = t->day != cur_day;
+    if (t->hour != cur_hour || new_day || new_month) {
+        if (ht_hit > mh_hit)
+            mh_hit = ht_hit;
+        ht_hit = 0;
+        cur_hour = t->hour;
+    }
+    if (new_day || new_month) {
+        if (cur_day >= 1 && cur_day <= 31)
+            tm_site[cur_day - 1] = dt_site;
+        dt_site = 0;
+        del_hlist(&sd_htab);
+        cur_day = t->day;
+    }
+    if (new_month) {
+        month_close();
+        cur_month = t->month;
+        cur_year = t->year;
+        f_day = l_day = t->day;
+    } else if (t->day > l_day) {
+        l_day = t->day;
+    }
+}
+
+static int ignored()
+{
+    return isinlist(ignored_sites, log_rec.hostname) || isinlist(ignored_urls, log_rec.url) ||
+           isinlist(ignored_agents, log_rec.agent) || isinlist(ignored_refs, log_rec.refer);
+}
+
+static void count_tallies(int is_file)
+{
+    uint64_t size = log_rec.xfer_size;
+    if (put_hnode(log_rec.hostname, NODE_NORMAL, 1, (uint32_t)is_file, size, &dt_site, &sd_htab))
+        say_warning("%s %s\n", msg_nomem_dh, log_rec.hostname);
+    if (put_hnode(log_rec.hostname, NODE_NORMAL, 1, (uint32_t)is_file, size, &t_site, &sm_htab))
+        say_warning("%s %s\n", msg_nomem_mh, log_rec.hostname);
+    if (log_rec.resp_code == 200 || log_rec.resp_code == 304)
+        if (put_unode(log_rec.url, NODE_NORMAL, 1, size, &t_url, &um_htab))
+            say_warning("%s %s\n", msg_nomem_u, log_rec.url);
+    if (ntop_refs != 0 && log_rec.refer[0] != '\0')
+        if (put_rnode(log_rec.refer, NODE_NORMAL, 1, &t_ref, &rm_htab))
+            say_warning("%s %s\n", msg_nomem_r, log_rec.refer);
+    if (ntop_agents != 0 && log_rec.agent[0] != '\0')
+        if (put_anode(log_rec.agent, NODE_NORMAL, 1, &t_agent, &am_htab))
+            say_warning("%s %s\n", msg_nomem_a, log_rec.agent);
+}
+
+static void count_counters(const rec_time *t, int is_file)
+{
+    uint64_t size = log_rec.xfer_size;
+    int d = t->day - 1, h = t->hour;
+    t_xfer += (double)size;
+    tm_xfer[d] += (double)size;
+    tm_hit[d]++;
+    th_xfer[h] += (double)size;
+    t_hit++;
+    ht_hit++;
+    th_hit[h]++;
+    if (is_file) {
+        t_file++;
+        tm_file[d]++;
+        th_file[h]++;
+    }
+}
+
+// Group entries are named by the pattern; the tally functions get a copy
+// they may change, never the list entry itself.
+static void count_groups(int is_file)
+{
+    uint64_t size = log_rec.xfer_size;
+    char name[NLIST_SIZE + 20];
+    nlist *g;
+    if ((g = isinlist(group_urls, log_rec.url)) != nullptr) {
+        snprintf(name, sizeof name, "%s", g->string);
+        if (put_unode(name, NODE_GROUP, 1, size, &ul_bogus, &um_htab))
+            say_warning("%s %s\n", msg_nomem_u, g->string);
+    }
+    if ((g = isinlist(group_sites, log_rec.hostname)) != nullptr) {
+        snprintf(name, sizeof name, "%s", g->string);
+        if (put_hnode(name, NODE_GROUP, 1, (uint32_t)is_file, size, &ul_bogus, &sm_htab))
+            say_warning("%s %s\n", msg_nomem_mh, g->string);
+    }
+    if ((g = isinlist(group_refs, log_rec.refer)) != nullptr) {
+        snprintf(name, sizeof name, "%s", g->string);
+        if (put_rnode(name, NODE_GROUP, 1, &ul_bogus, &rm_htab))
+            say_warning("%s %s\n", msg_nomem_r, g->string);
+    }
+    if ((g = isinlist(group_agents, log_rec.agent)) != nullptr) {
+        snprintf(name, sizeof name, "%s", g->string);
+        if (put_anode(name, NODE_GROUP, 1, &ul_bogus, &am_htab))
+            say_warning("%s %s\n", msg_nomem_a, g->string);
+    }
+}
+
+void process_record()
+{
+    rec_time t;
+    if (!read_date(&t)) {
+        bad_rec++;
+        say_warning("%s", msg_bad_date);
+        if (debug_mode) {
+            say_warning(":\n");
+            say_warning_bytes(tmp_buf, strnlen(tmp_buf, tmp_buf_len));
+            say_warning("\n");
+        } else {
+            say_warning("\n");
+        }
+        return;
+    }
+    good_rec = 1;
+    if (check_dup && seen_before(&t)) {
+        ign_rec++;
+        return;
+    }
+    clean_record();
+    advance_time(&t);
+    if (ignored()) {
+        ign_rec++;
+        return;
+    }
+    response[resp_row(log_rec.resp_code)].count++;
+    int is_file = log_rec.resp_code == 200;
+    count_tallies(is_file);
+    count_counters(&t, is_file);
+    count_groups(is_file);
+}

@@ -1,5 +1,246 @@
-// driver/run.cpp -- placeholder
+// driver/run.cpp -- start-up, the month close and the end of run.
+// run() is the whole program and returns its exit code; nothing below it
+// ends the process.
 #include "driver/run.h"
-int run(int, char **) { return 0; }
-void month_close() {}
-int end_of_run() { return 0; }
+
+#include <sys/times.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/config.h"
+#include "driver/process.h"
+#include "driver/say.h"
+#include "driver/settings.h"
+#include "driver/text.h"
+#include "input/loop.h"
+#include "input/reader.h"
+#include "lang/lang.h"
+#include "persist/history.h"
+#include "persist/state.h"
+#include "report/index_page.h"
+#include "report/month_page.h"
+#include "tally/counters.h"
+#include "tally/hashtab.h"
+#include "tally/nlist.h"
+
+static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:";
+
+static log_reader *log_in;    // the open log
+static clock_t start_ticks;   // elapsed-time clock at the start of the record loop
+static char node_name[256];   // host name from the system, when not given
+
+// A number read the way atoi reads it, saturated instead of overflowing.
+static int option_number(const char *s)
+{
+    char *end;
+    long v = strtol(s, &end, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return (int)v;
+}
+
+static void print_opts(const char *pname)
+{
+    say_out("%s: %s %s\n", h_usage1, pname, h_usage2);
+    for (int i = 0; i < H_MSG_LINES; i++)
+        say_out("%s\n", h_msg[i]);
+}
+
+static void print_version()
+{
+    struct utsname sys;
+    if (uname(&sys) != 0) {
+        str_copy(sys.sysname, "unknown");
+        str_copy(sys.release, "");
+    }
+    say_out("Statmill V%s-%s (%s %s) %s\n%s\n\n", version, editlvl, sys.sysname, sys.release,
+            language, notice);
+}
+
+static void read_default_config()
+{
+    if (access("statmill.conf", F_OK) == 0)
+        get_config("statmill.conf");
+    else if (access("/etc/statmill.conf", F_OK) == 0)
+        get_config("/etc/statmill.conf");
+}
+
+// Applies the options in order. Returns -1 to go on, or the exit code.
+static int read_options(int argc, char **argv)
+{
+    opterr = 0;
+    for (int c; (c = getopt(argc, argv, option_string)) != -1;) {
+        switch (c) {
+        case 'c': get_config(optarg); break;
+        case 'd': debug_mode = 1; break;
+        case 'h': print_opts(argv[0]); return 1;
+        case 'i': ignore_hist = 1; break;
+        case 'g': local_time = 0; break;
+        case 'p': incremental = 1; break;
+        case 'q': verbose = 1; break;
+        case 'Q': verbose = 0; break;
+        case 'v':
+        case 'V': print_version(); return 1;
+        case 'G': hourly_graph = 0; break;
+        case 'H': hourly_stats = 0; break;
+        case 'T': time_me = 1; break;
+        case 'a': add_nlist(optarg, &hidden_agents); break;
+        case 'n': hname = optarg; break;
+        case 'o': out_dir = optarg; break;
+        case 'r': add_nlist(optarg, &hidden_refs); break;
+        case 's': add_nlist(optarg, &hidden_sites); break;
+        case 't': msg_title = optarg; break;
+        case 'u': add_nlist(optarg, &hidden_urls); break;
+        case 'A': ntop_agents = option_number(optarg); break;
+        case 'C': ntop_ctrys = option_number(optarg); break;
+        case 'I': add_nlist(optarg, &index_alias); break;
+        case 'M': mangle_agent = option_number(optarg); break;
+        case 'R': ntop_refs = option_number(optarg); break;
+        case 'S': ntop_sites = option_number(optarg); break;
+        case 'U': ntop_urls = option_number(optarg); break;
+        default: break;  // unknown options and missing arguments pass silently
+        }
+    }
+    if (optind < argc)
+        log_fname = argv[optind];
+    return -1;
+}
+
+// An array of n null slots, or null with the table switched off.
+template <typename T> static T **alloc_top(int *n, const char *msg)
+{
+    if (*n == 0)
+        return nullptr;
+    T **slots = *n > 0 ? (T **)calloc((size_t)*n, sizeof(T *)) : nullptr;
+    if (slots == nullptr) {
+        say_error("%s\n", msg);
+        *n = 0;
+    }
+    return slots;
+}
+
+static void alloc_top_tables()
+{
+    top_sites = alloc_top<hnode>(&ntop_sites, msg_nomem_ts);
+    top_ctrys = alloc_top<country_code>(&ntop_ctrys, msg_nomem_tc);
+    top_urls = alloc_top<unode>(&ntop_urls, msg_nomem_tu);
+    top_refs = alloc_top<rnode>(&ntop_refs, msg_nomem_tr);
+    top_agents = alloc_top<anode>(&ntop_agents, msg_nomem_ta);
+}
+
+static void settle_host_name()
+{
+    if (hname != nullptr)
+        return;
+    struct utsname sys;
+    if (uname(&sys) == 0 && str_copy(node_name, sys.nodename) < sizeof node_name)
+        hname = node_name;
+    else
+        hname = "localhost";
+}
+
+static void print_summary()
+{
+    struct tms t;
+    clock_t end_ticks = times(&t);
+    if (!time_me && verbose <= 1)
+        return;
+    uint32_t ticks = (uint32_t)(end_ticks - start_ticks);
+    long rate = sysconf(_SC_CLK_TCK);
+    double secs = (double)ticks / (rate > 0 ? (double)rate : 100.0);
+    say_out("%lu %s ", (unsigned long)total_rec, msg_records);
+    if (ign_rec != 0) {
+        say_out("(%lu %s", (unsigned long)ign_rec, msg_ignored);
+        if (bad_rec != 0)
+            say_out(", %lu %s) ", (unsigned long)bad_rec, msg_bad);
+        else
+            say_out(") ");
+    } else if (bad_rec != 0) {
+        say_out("(%lu %s) ", (unsigned long)bad_rec, msg_bad);
+    }
+    say_out("%s %.2f %s\n", msg_in, secs, msg_seconds);
+}
+
+void month_close()
+{
+    write_month_html();
+    clear_month();
+}
+
+int end_of_run()
+{
+    close_log(log_in);
+    log_in = nullptr;
+    if (!good_rec) {
+        if (verbose >= 1)
+            say_out("%s\n", msg_no_vrec);
+        return 1;
+    }
+    if (cur_day >= 1 && cur_day <= 31)
+        tm_site[cur_day - 1] = dt_site;
+    if (ht_hit > mh_hit)
+        mh_hit = ht_hit;
+    write_month_html();
+    write_main_index();
+    put_history();
+    if (incremental)
+        save_state();
+    print_summary();
+    return 0;
+}
+
+int run(int argc, char **argv)
+{
+    reset_settings();
+    reset_lists();
+    reset_process();
+    add_nlist("index.", &index_alias);
+    read_default_config();
+    int code = read_options(argc, argv);
+    if (code >= 0)
+        return code;
+
+    init_counters();
+    del_hlist(&sd_htab);
+    del_hlist(&sm_htab);
+    del_ulist(&um_htab);
+    del_rlist(&rm_htab);
+    del_alist(&am_htab);
+
+    if (verbose > 1) {
+        struct utsname sys;
+        if (uname(&sys) == 0)
+            say_progress("Statmill V%s-%s (%s %s) %s\n", version, editlvl, sys.sysname,
+                         sys.release, language);
+    }
+    log_in = open_log(log_fname);
+    if (log_in == nullptr) {
+        say_error("%s %s\n", msg_log_err, log_fname ? log_fname : "STDIN");
+        return 1;
+    }
+    say_progress("%s %s\n", msg_log_use, log_fname ? log_fname : "STDIN");
+    if (out_dir != nullptr && chdir(out_dir) != 0) {
+        say_error("%s %s\n", msg_dir_err, out_dir);
+        close_log(log_in);
+        return 1;
+    }
+    say_progress("%s %s\n", msg_dir_use, out_dir ? out_dir : msg_cur_dir);
+    settle_host_name();
+    say_progress("%s '%s'\n", msg_hostname, hname);
+    if (ignore_hist)
+        say_progress("%s\n", msg_ign_hist);
+    else
+        get_history();
+    if (incremental)
+        restore_state();
+    alloc_top_tables();
+
+    struct tms t;
+    start_ticks = times(&t);
+    record_loop(log_in);
+    return end_of_run();
+}

@@ -21,9 +21,10 @@ struct log_struct {
 
 extern log_struct log_rec;
 extern char buffer[LINE_SIZE];  // the current line, split in place by fmt_logrec
-// The current line as read, untouched, for messages: tmp_buf_len bytes,
-// the line feed included when the line had one, then a terminator.
-extern char tmp_buf[LINE_SIZE];
+// The current line as read, untouched, for messages: tmp_buf_len bytes, the
+// line feed included when the line had one. It points into the reader's
+// block and stays valid until the next line is read.
+extern const char *tmp_buf;
 extern size_t tmp_buf_len;
 extern size_t buffer_len;       // characters of the line in buffer (line feed included)
 

@@ -1,3 +1,81 @@
-// input/loop.cpp -- placeholder
+// input/loop.cpp -- the record loop: read, count, reject or hand on each line.
 #include "input/loop.h"
-void record_loop(log_reader *) {}
+
+#include <cstring>
+
+#include "driver/process.h"
+#include "driver/say.h"
+#include "driver/settings.h"
+#include "input/logrec.h"
+#include "input/reader.h"
+#include "lang/lang.h"
+
+// Echoes log text as "%s" would: up to its first NUL.
+static void echo_text(const char *text, size_t len)
+{
+    say_warning_bytes(text, strnlen(text, len));
+}
+
+// A line that filled the whole read: counted as bad, the rest of it dropped.
+static void drop_oversized(log_reader *r, const char *part, size_t len)
+{
+    say_warning("%s", msg_big_rec);
+    if (debug_mode) {
+        say_warning(":\n");
+        echo_text(part, len);
+    } else {
+        say_warning("\n");
+    }
+    bad_rec++;
+    int dropped = 0;
+    while (part[len - 1] != '\n') {
+        len = read_part(r, &part, LINE_SIZE - 1);
+        if (len == 0)
+            break;
+        dropped = 1;
+        if (debug_mode)
+            echo_text(part, len);
+    }
+    if (dropped && debug_mode)
+        say_warning("\n");
+}
+
+static void reject_line()
+{
+    if (total_rec == 1 && strncmp(buffer, "format=", 7) == 0) {
+        ign_rec++;
+        say_progress("%s\n", msg_ign_nscp);
+        return;
+    }
+    bad_rec++;
+    say_warning("%s (%lu)", msg_bad_rec, (unsigned long)total_rec);
+    if (debug_mode) {
+        say_warning(":\n");
+        echo_text(tmp_buf, tmp_buf_len);
+        say_warning("\n");
+    } else {
+        say_warning("\n");
+    }
+}
+
+void record_loop(log_reader *r)
+{
+    const char *part;
+    size_t len;
+    while ((len = read_part(r, &part, LINE_SIZE - 1)) > 0) {
+        total_rec++;
+        if (len == LINE_SIZE - 1) {
+            drop_oversized(r, part, len);
+            continue;
+        }
+        tmp_buf = part;
+        tmp_buf_len = len;
+        memcpy(buffer, part, len);
+        buffer[len] = '\0';
+        buffer_len = len;
+        if (parse_record() == 0)
+            reject_line();
+        else
+            process_record();
+    }
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Makes sure the build's dependencies are installed: installs the missing
+# Debian packages when run as root, otherwise prints the apt-get line to run.
+set -u
+packages=(cmake g++ make pkg-config libgd-dev libgtest-dev zlib1g-dev libbz2-dev)
+
+missing=()
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+for p in "${packages[@]}"; do
+    have_pkg "$p" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null || {
+        echo "apt-get could not install: ${missing[*]}" >&2
+        exit 1
+    }
+else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi

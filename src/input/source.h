@@ -1,0 +1,28 @@
+// input/source.h -- the bytes of the log, from a plain or a compressed stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum { LINE_LOOKAHEAD = 8192 };  // a refill reads at least this much when it can
+
+enum source_kind { SOURCE_PLAIN, SOURCE_GZIP, SOURCE_BZIP2 };
+
+struct log_source {
+    int fd;
+    int owns_fd;         // close fd at the end (not for standard input)
+    source_kind kind;
+    int damaged;         // a read error or a damaged compressed stream
+    uint64_t consumed;   // bytes taken from fd
+    uint64_t size;       // size of a regular file, 0 when unknown
+    void *codec;         // decoder state of a compressed stream
+    unsigned char *raw;  // compressed bytes waiting for the decoder
+    size_t raw_pos, raw_end;
+};
+
+// Looks at the first bytes to tell the kind. 0 = ready, 1 = no memory.
+int open_source(log_source *s, int fd, int owns_fd);
+// Up to cap decoded bytes into buf; 0 at the end or on damage.
+long read_source(log_source *s, char *buf, size_t cap);
+void close_source(log_source *s);
+double source_progress(const log_source *s);
