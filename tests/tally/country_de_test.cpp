@@ -12,7 +12,7 @@ static int entry_of_code(const char *code)
     return -1;
 }
 
-TEST(CountryTextDe, GermanSpecialRows)
+TEST(CountryTextDe, GermanFixedTexts)
 {
     static const struct { const char *code; const char *text; } rows[] = {
         {"", "Unbekannte Adressen"},

@@ -102,7 +102,7 @@ TEST(CountryLookup, EveryCodeFindsItsOwnEntry)
     }
 }
 
-TEST(CountryText, EnglishSpecialRows)
+TEST(CountryText, EnglishFixedTexts)
 {
     static const struct { const char *code; const char *text; } rows[] = {
         {"", "Unresolved/Unknown"},
