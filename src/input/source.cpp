@@ -1,28 +1,95 @@
-// input/source.cpp -- the bytes of the log (plain streams for now).
+// input/source.cpp -- the bytes of the log: a plain stream, or a gzip or
+// bzip2 stream decoded on the fly. The kind is told by the first bytes, not
+// by the name, so standard input may be compressed too. A damaged or
+// truncated compressed stream delivers what it decoded up to the damage and
+// marks the source damaged.
 #include "input/source.h"
 
+#include <bzlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
-int open_source(log_source *s, int fd, int owns_fd)
+enum { RAW_SIZE = 1 << 18 };
+
+// Raw bytes from the file into s->raw, behind what is still unread.
+static long fill_raw(log_source *s)
 {
-    s->fd = fd;
-    s->owns_fd = owns_fd;
-    s->kind = SOURCE_PLAIN;
-    s->damaged = 0;
-    s->consumed = 0;
-    s->codec = nullptr;
-    s->raw = nullptr;
-    s->raw_pos = s->raw_end = 0;
-    struct stat st;
-    s->size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? (uint64_t)st.st_size : 0;
+    if (s->raw_pos > 0) {
+        memmove(s->raw, s->raw + s->raw_pos, s->raw_end - s->raw_pos);
+        s->raw_end -= s->raw_pos;
+        s->raw_pos = 0;
+    }
+    for (;;) {
+        ssize_t n = read(s->fd, s->raw + s->raw_end, RAW_SIZE - s->raw_end);
+        if (n >= 0) {
+            s->consumed += (uint64_t)n;
+            s->raw_end += (size_t)n;
+            return (long)n;
+        }
+        if (errno != EINTR) {
+            s->damaged = 1;
+            return -1;
+        }
+    }
+}
+
+static int start_codec(log_source *s)
+{
+    if (s->kind == SOURCE_GZIP) {
+        z_stream *z = (z_stream *)calloc(1, sizeof *z);
+        if (z == nullptr || inflateInit2(z, 16 + MAX_WBITS) != Z_OK) {
+            free(z);
+            return 1;
+        }
+        s->codec = z;
+    } else if (s->kind == SOURCE_BZIP2) {
+        bz_stream *b = (bz_stream *)calloc(1, sizeof *b);
+        if (b == nullptr || BZ2_bzDecompressInit(b, 0, 0) != BZ_OK) {
+            free(b);
+            return 1;
+        }
+        s->codec = b;
+    }
     return 0;
 }
 
-static long read_fd(log_source *s, char *buf, size_t cap)
+int open_source(log_source *s, int fd, int owns_fd)
 {
+    memset(s, 0, sizeof *s);
+    s->fd = fd;
+    s->owns_fd = owns_fd;
+    s->kind = SOURCE_PLAIN;
+    struct stat st;
+    s->size = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? (uint64_t)st.st_size : 0;
+    s->raw = (unsigned char *)malloc(RAW_SIZE);
+    if (s->raw == nullptr)
+        return 1;
+    // Enough bytes to tell the kind: a pipe may deliver them in pieces.
+    while (s->raw_end < 3 && fill_raw(s) > 0) {
+    }
+    const unsigned char *m = s->raw;
+    if (s->raw_end >= 2 && m[0] == 0x1f && m[1] == 0x8b)
+        s->kind = SOURCE_GZIP;
+    else if (s->raw_end >= 3 && m[0] == 'B' && m[1] == 'Z' && m[2] == 'h')
+        s->kind = SOURCE_BZIP2;
+    return start_codec(s);
+}
+
+static long read_plain(log_source *s, char *buf, size_t cap)
+{
+    if (s->raw_pos < s->raw_end) {
+        size_t n = s->raw_end - s->raw_pos;
+        if (n > cap)
+            n = cap;
+        memcpy(buf, s->raw + s->raw_pos, n);
+        s->raw_pos += n;
+        return (long)n;
+    }
     for (;;) {
         ssize_t n = read(s->fd, buf, cap);
         if (n >= 0) {
@@ -36,10 +103,117 @@ static long read_fd(log_source *s, char *buf, size_t cap)
     }
 }
 
-long read_source(log_source *s, char *buf, size_t cap) { return read_fd(s, buf, cap); }
+// One step of the decoder over the raw bytes. Returns the decoded count, 0 at
+// the end, -1 to be called again (it needed more input or crossed streams).
+static long decode_gzip(log_source *s, char *buf, size_t cap, int at_eof)
+{
+    z_stream *z = (z_stream *)s->codec;
+    z->next_in = s->raw + s->raw_pos;
+    z->avail_in = (uInt)(s->raw_end - s->raw_pos);
+    z->next_out = (Bytef *)buf;
+    z->avail_out = (uInt)cap;
+    int rc = inflate(z, Z_NO_FLUSH);
+    s->raw_pos = s->raw_end - z->avail_in;
+    long out = (long)(cap - z->avail_out);
+    if (rc == Z_STREAM_END) {
+        // Concatenated members (several gzip files in a row) go on.
+        if (s->raw_pos < s->raw_end || !at_eof)
+            inflateReset(z);
+        else
+            s->kind = SOURCE_PLAIN, s->codec = nullptr, inflateEnd(z), free(z);
+        return out > 0 ? out : -1;
+    }
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+        s->damaged = 1;
+        return out > 0 ? out : 0;
+    }
+    if (out > 0)
+        return out;
+    if (at_eof && z->avail_in == 0) {
+        s->damaged = 1;  // the stream ended before its end marker
+        return 0;
+    }
+    return -1;
+}
+
+static long decode_bzip2(log_source *s, char *buf, size_t cap, int at_eof)
+{
+    bz_stream *b = (bz_stream *)s->codec;
+    b->next_in = (char *)(s->raw + s->raw_pos);
+    b->avail_in = (unsigned)(s->raw_end - s->raw_pos);
+    b->next_out = buf;
+    b->avail_out = (unsigned)cap;
+    int rc = BZ2_bzDecompress(b);
+    s->raw_pos = s->raw_end - b->avail_in;
+    long out = (long)(cap - b->avail_out);
+    if (rc == BZ_STREAM_END) {
+        BZ2_bzDecompressEnd(b);
+        if (s->raw_pos < s->raw_end || !at_eof) {
+            memset(b, 0, sizeof *b);
+            if (BZ2_bzDecompressInit(b, 0, 0) != BZ_OK)
+                s->damaged = 1;
+        } else {
+            free(b);
+            s->codec = nullptr;
+            s->kind = SOURCE_PLAIN;
+        }
+        return out > 0 ? out : -1;
+    }
+    if (rc != BZ_OK) {
+        s->damaged = 1;
+        return out > 0 ? out : 0;
+    }
+    if (out > 0)
+        return out;
+    if (at_eof && b->avail_in == 0) {
+        s->damaged = 1;
+        return 0;
+    }
+    return -1;
+}
+
+long read_source(log_source *s, char *buf, size_t cap)
+{
+    if (s->damaged && s->kind != SOURCE_PLAIN)
+        return 0;
+    if (s->kind == SOURCE_PLAIN || s->codec == nullptr)
+        return s->codec == nullptr && s->kind != SOURCE_PLAIN ? 0 : read_plain(s, buf, cap);
+    int at_eof = 0;
+    for (;;) {
+        if (s->raw_pos == s->raw_end && !at_eof) {
+            s->raw_pos = s->raw_end = 0;
+            long n = fill_raw(s);
+            if (n < 0)
+                return 0;
+            at_eof = n == 0;
+        }
+        long n = s->kind == SOURCE_GZIP ? decode_gzip(s, buf, cap, at_eof)
+                                        : decode_bzip2(s, buf, cap, at_eof);
+        if (n >= 0)
+            return n;
+        if (s->kind == SOURCE_PLAIN)
+            return 0;  // the last stream ended with the input
+        if (s->raw_pos < s->raw_end)
+            continue;
+        if (at_eof) {
+            s->damaged = 1;
+            return 0;
+        }
+    }
+}
 
 void close_source(log_source *s)
 {
+    if (s->codec != nullptr) {
+        if (s->kind == SOURCE_GZIP)
+            inflateEnd((z_stream *)s->codec);
+        else if (s->kind == SOURCE_BZIP2)
+            BZ2_bzDecompressEnd((bz_stream *)s->codec);
+        free(s->codec);
+        s->codec = nullptr;
+    }
+    free(s->raw);
+    s->raw = nullptr;
     if (s->owns_fd)
         close(s->fd);
 }
