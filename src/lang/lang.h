@@ -27,6 +27,7 @@ extern const char *const msg_hist_err;
 extern const char *const msg_bad_hist;
 extern const char *const msg_bad_conf;
 extern const char *const msg_bad_key;
+extern const char *const msg_big_val;  // configuration value too long, line refused
 extern const char *const msg_bad_date;
 extern const char *const msg_ign_nscp;
 extern const char *const msg_bad_rec;

@@ -22,6 +22,7 @@ const char *const msg_hist_err = "Error: Unable to write history file";
 const char *const msg_bad_hist = "Error: Ignoring invalid history record";
 const char *const msg_bad_conf = "Error: Unable to open configuration file";
 const char *const msg_bad_key = "Warning: Invalid keyword";
+const char *const msg_big_val = "Warning: Value too long, line ignored";
 const char *const msg_bad_date = "Error: Skipping record (bad date)";
 const char *const msg_ign_nscp = "Skipping Netscape header record";
 const char *const msg_bad_rec = "Skipping bad record";

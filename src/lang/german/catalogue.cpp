@@ -25,6 +25,7 @@ const char *const msg_hist_err = "Fehler: Kann Datei mit historischen Daten nich
 const char *const msg_bad_hist = "Fehler: Ignoriere ung\x81ltigen historischen Eintrag";
 const char *const msg_bad_conf = "Fehler: Kann Konfigurations-Datei nicht lesen";
 const char *const msg_bad_key = "Warnung: Unbekanntes Schl\x81sselwort";
+const char *const msg_big_val = "Warnung: Wert zu lang, Zeile ignoriert";
 const char *const msg_bad_date = "Fehler: Ignoriere Eintrag (Datum ung\x81ltig)";
 const char *const msg_ign_nscp = "\x9A" "berspringe Netscape Kopf Eintrag";
 const char *const msg_bad_rec = "\x9A" "berspringe defekten Eintrag";

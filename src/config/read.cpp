@@ -1,0 +1,70 @@
+// config/read.cpp -- opens a configuration file, hands its lines on, closes it.
+// Exports get_config() and read_config_lines(). A file that cannot be read is
+// reported and passed over: the run goes on with the settings it has.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "config/config.h"
+#include "driver/say.h"
+#include "lang/lang.h"
+
+// Reads one part of a line into buf: up to cap-1 characters, stopping after
+// a line feed (which is not stored). Returns the characters stored, or -1 at
+// the end of the stream with nothing read. *ended tells whether the physical
+// line ended with this part. A NUL byte is stored like any other; the text
+// then ends there for everything that reads buf as a C string.
+static long read_part(FILE *fp, char *buf, size_t cap, int *ended)
+{
+    size_t len = 0;
+    int c = EOF;
+    *ended = 0;
+    while (len + 1 < cap && (c = getc(fp)) != EOF) {
+        if (c == '\n') {
+            *ended = 1;
+            break;
+        }
+        buf[len++] = (char)c;
+    }
+    buf[len] = '\0';
+    if (c == EOF) {
+        *ended = 1;
+        if (len == 0)
+            return -1;
+    }
+    return (long)len;
+}
+
+int read_config_lines(FILE *fp, const char *fname)
+{
+    char buf[CONF_PART_SIZE];
+    unsigned long lineno = 0;
+    int line_done = 1;  // the previous part ended its line, so the next one starts a new line
+    int ended;
+    while (read_part(fp, buf, sizeof buf, &ended) >= 0) {
+        if (line_done)
+            lineno++;
+        apply_config_line(buf, fname, lineno);
+        line_done = ended;
+    }
+    return ferror(fp) ? 1 : 0;
+}
+
+void get_config(const char *fname)
+{
+    FILE *fp = fopen(fname, "r");
+    if (fp == nullptr) {
+        say_warning("%s %s\n", msg_bad_conf, fname);
+        return;
+    }
+    // fopen() of a directory succeeds on Linux; only reading it would fail
+    struct stat st;
+    if (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
+        say_warning("%s %s\n", msg_bad_conf, fname);
+        fclose(fp);
+        return;
+    }
+    if (read_config_lines(fp, fname) != 0)
+        say_warning("%s %s\n", msg_bad_conf, fname);
+    fclose(fp);
+}
