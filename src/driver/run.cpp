@@ -173,8 +173,11 @@ void month_close()
 
 int end_of_run()
 {
+    int damaged = log_damaged(log_in);
     close_log(log_in);
     log_in = nullptr;
+    if (damaged)
+        say_error("%s %s\n", msg_log_damaged, log_fname ? log_fname : "STDIN");
     if (!good_rec) {
         if (verbose >= 1)
             say_out("%s\n", msg_no_vrec);
@@ -190,7 +193,7 @@ int end_of_run()
     if (incremental)
         save_state();
     print_summary();
-    return 0;
+    return damaged ? 1 : 0;
 }
 
 int run(int argc, char **argv)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/process.h"
+#include "driver/progress.h"
 #include "driver/say.h"
 #include "driver/settings.h"
 #include "input/logrec.h"
@@ -62,8 +63,10 @@ void record_loop(log_reader *r)
 {
     const char *part;
     size_t len;
+    progress_start(r);
     while ((len = read_part(r, &part, LINE_SIZE - 1)) > 0) {
-        total_rec++;
+        if ((++total_rec & 0xFFFF) == 0)
+            progress_tick(total_rec);
         if (len == LINE_SIZE - 1) {
             drop_oversized(r, part, len);
             continue;
@@ -78,4 +81,5 @@ void record_loop(log_reader *r)
         else
             process_record();
     }
+    progress_end();
 }

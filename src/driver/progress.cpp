@@ -1,0 +1,57 @@
+// driver/progress.cpp -- the progress line (see progress.h).
+#include "driver/progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "driver/settings.h"
+#include "input/reader.h"
+#include "lang/lang.h"
+
+static const log_reader *reader;  // null when no progress is shown
+static double started, last_drawn;
+static int drawn;
+
+static double seconds_now()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
+}
+
+void progress_start(const log_reader *r)
+{
+    reader = nullptr;
+    drawn = 0;
+    if (verbose <= 1 || !isatty(STDERR_FILENO) || log_progress(r) < 0)
+        return;
+    reader = r;
+    started = last_drawn = seconds_now();
+}
+
+void progress_tick(unsigned long lines)
+{
+    if (reader == nullptr)
+        return;
+    double t = seconds_now();
+    if (t - last_drawn < 0.5)
+        return;
+    last_drawn = t;
+    double share = log_progress(reader), spent = t - started;
+    if (share <= 0 || spent <= 0)
+        return;
+    double left = spent / share - spent;
+    fprintf(stderr, "\r%3.0f%% %s, %.0f %s, %.0f %s  ", share * 100.0, msg_prog_read,
+            (double)lines / spent, msg_prog_rate, left > 0 ? left : 0.0, msg_prog_left);
+    drawn = 1;
+}
+
+void progress_end()
+{
+    if (reader != nullptr && drawn)
+        fputs("\r\033[K", stderr);
+    reader = nullptr;
+    drawn = 0;
+}

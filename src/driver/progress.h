@@ -1,0 +1,12 @@
+// driver/progress.h -- a progress line for long runs on a terminal.
+// Shown only when standard error is a terminal, the log is a regular file
+// and progress messages are on; never in a pipe, a cron job, -q or -Q.
+#pragma once
+
+struct log_reader;
+
+void progress_start(const log_reader *r);
+// Called now and then by the record loop; redraws at most twice a second.
+void progress_tick(unsigned long lines);
+// Clears the line.
+void progress_end();
