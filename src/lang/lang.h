@@ -27,7 +27,7 @@ extern const char *const msg_hist_err;
 extern const char *const msg_bad_hist;
 extern const char *const msg_bad_conf;
 extern const char *const msg_bad_key;
-extern const char *const msg_big_val;
+extern const char *const msg_big_val;      // configuration value too long, line refused
 extern const char *const msg_log_damaged;  // a log that could not be read to its end
 extern const char *const msg_prog_read;    // progress line: share of the log read
 extern const char *const msg_prog_rate;    // progress line: lines per second
