@@ -4,6 +4,10 @@
 // its storage is cut here with a warning (none for the agent).
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "driver/say.h"
 #include "driver/settings.h"
 #include "driver/text.h"
@@ -31,35 +35,64 @@ struct special_chars {
 };
 static constexpr special_chars special;
 
+// The walk's state: a quote flag and the bracket and parenthesis depths.
+struct split_state {
+    int in_quote, brackets, parens;
+};
+
+static void split_at(split_state *st, size_t i)
+{
+    switch (buffer[i]) {
+    case '"':
+        st->in_quote = !st->in_quote;
+        break;
+    case '[':
+        if (!st->in_quote) st->brackets++;
+        break;
+    case ']':
+        if (!st->in_quote && st->brackets > 0) st->brackets--;
+        break;
+    case '(':
+        if (!st->in_quote) st->parens++;
+        break;
+    case ')':
+        if (!st->in_quote && st->parens > 0) st->parens--;
+        break;
+    case ' ':
+        if (!st->in_quote && st->brackets == 0 && st->parens == 0)
+            buffer[i] = '\0';
+        break;
+    default:
+        break;
+    }
+}
+
+// Only the six characters above change anything, so the walk jumps from one
+// to the next, sixteen bytes at a time where the processor allows.
 void fmt_logrec()
 {
-    int in_quote = 0, brackets = 0, parens = 0;
-    for (size_t i = 0; i < line_end; i++) {
-        unsigned char c = (unsigned char)buffer[i];
-        if (!special.is[c])
-            continue;
-        switch (c) {
-        case '"':
-            in_quote = !in_quote;
-            break;
-        case '[':
-            if (!in_quote) brackets++;
-            break;
-        case ']':
-            if (!in_quote && brackets > 0) brackets--;
-            break;
-        case '(':
-            if (!in_quote) parens++;
-            break;
-        case ')':
-            if (!in_quote && parens > 0) parens--;
-            break;
-        default:  // blank
-            if (!in_quote && brackets == 0 && parens == 0)
-                buffer[i] = '\0';
-            break;
+    split_state st = {0, 0, 0};
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i blank = _mm_set1_epi8(' '), quote = _mm_set1_epi8('"');
+    const __m128i lbr = _mm_set1_epi8('['), rbr = _mm_set1_epi8(']');
+    const __m128i lpar = _mm_set1_epi8('('), rpar = _mm_set1_epi8(')');
+    for (; i + 16 <= line_end; i += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(buffer + i));
+        __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, quote)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lbr), _mm_cmpeq_epi8(v, rbr)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, lpar), _mm_cmpeq_epi8(v, rpar))));
+        unsigned mask = (unsigned)_mm_movemask_epi8(hit);
+        while (mask != 0) {
+            split_at(&st, i + (size_t)__builtin_ctz(mask));
+            mask &= mask - 1;
         }
     }
+#endif
+    for (; i < line_end; i++)
+        if (special.is[(unsigned char)buffer[i]])
+            split_at(&st, i);
 }
 
 // Length of the field that starts at pos: up to its separator or the line's end.

@@ -1,4 +1,6 @@
 // input/unescape.cpp -- decoding of %-escapes of printable characters.
+#include <cstring>
+
 #include "input/logrec.h"
 
 int from_hex(char c)
@@ -16,7 +18,9 @@ char *unescape(char *str)
 {
     if (str == nullptr)
         return nullptr;
-    char *in = str, *out = str;
+    char *in = strchr(str, '%'), *out = in;  // nothing moves before the first "%"
+    if (in == nullptr)
+        return str;
     while (*in) {
         if (in[0] == '%' && in[1] >= '2' && in[1] <= '7') {
             int v = (in[1] - '0') * 16;
