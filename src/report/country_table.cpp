@@ -74,7 +74,8 @@ static void draw_pie(const char *fname)
         if (top_ctrys[i] == nullptr)
             continue;
         values[i] = top_ctrys[i]->count;
-        labels[i] = top_ctrys[i]->desc;
+        if (top_ctrys[i]->desc)
+            labels[i] = top_ctrys[i]->desc;
     }
     char title[160];
     const char *month = cur_month >= 1 && cur_month <= 12 ? l_month[cur_month - 1] : "";
@@ -118,7 +119,7 @@ void top_ctry_table()
                 "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
                 "<TD ALIGN=left><FONT SIZE=\"-1\">%s</FONT></TD></TR>\n",
                 i + 1, (unsigned long)c->count, pct(c->count, t_hit), (unsigned long)c->files,
-                pct(c->files, t_file), c->xfer / 1024, pct((float)c->xfer, t_xfer), c->desc);
+                pct(c->files, t_file), c->xfer / 1024, pct((float)c->xfer, t_xfer), c->desc ? c->desc : "");
     }
     write_top_end();
 }
