@@ -1,4 +1,125 @@
-// report/country_table.cpp -- placeholder until the country section exists.
-#include "report/month_page.h"
+// report/country_table.cpp -- the usage-by-country section of the monthly
+// page: the month's sites summed per country, the pie chart of the ten
+// largest and the table of the top countries.
+//
+// The selection offers the 253 entries in table order and puts each in
+// front of the first slot holding strictly fewer hits, so among equal counts
+// the entry earlier in the table stands first. Entries without hits fill the
+// slots that countries with hits leave free; with more slots than entries the
+// rest stay empty and are passed over.
+#include <cstdio>
+#include <cstring>
 
-void top_ctry_table() {}
+#include "driver/process.h"
+#include "driver/settings.h"
+#include "graphs/graphs.h"
+#include "lang/lang.h"
+#include "report/month_page.h"
+#include "report/page.h"
+#include "report/top_heads.h"
+#include "tally/counters.h"
+#include "tally/country.h"
+#include "tally/hashtab.h"
+
+enum { PIE_SLICES = 10 };
+
+// Adds every non-group site of the month to its country; hidden sites count.
+static void sum_sites()
+{
+    for (int b = 0; b < MAXHASH; b++) {
+        for (const hnode *p = sm_htab.bucket[b]; p; p = p->next) {
+            if (p->flag == NODE_GROUP)
+                continue;
+            int c = ctry_of_site(p->string);
+            if (c < 0 || c >= COUNTRY_ROWS)
+                c = 0;
+            ctry[c].count += p->count;
+            ctry[c].files += p->files;
+            ctry[c].xfer += p->xfer;
+        }
+    }
+}
+
+// Fills the n slots; returns the number of countries with hits.
+static int select_countries(country_code **slots, int n)
+{
+    memset(slots, 0, sizeof *slots * (size_t)n);
+    int with_hits = 0;
+    int filled = 0;
+    for (int e = 0; e < COUNTRY_ROWS; e++) {
+        country_code *c = &ctry[e];
+        if (c->count != 0)
+            with_hits++;
+        int i = 0;
+        while (i < filled && slots[i]->count >= c->count)
+            i++;
+        if (i >= n)
+            continue;
+        int last = filled < n ? filled : n - 1;
+        memmove(&slots[i + 1], &slots[i], sizeof *slots * (size_t)(last - i));
+        slots[i] = c;
+        if (filled < n)
+            filled++;
+    }
+    return with_hits;
+}
+
+static void draw_pie(const char *fname)
+{
+    uint32_t values[PIE_SLICES] = {};
+    const char *labels[PIE_SLICES];
+    for (int i = 0; i < PIE_SLICES; i++)
+        labels[i] = "";
+    for (int i = 0; i < PIE_SLICES && i < ntop_ctrys; i++) {
+        if (top_ctrys[i] == nullptr)
+            continue;
+        values[i] = top_ctrys[i]->count;
+        if (top_ctrys[i]->desc)
+            labels[i] = top_ctrys[i]->desc;
+    }
+    char title[160];
+    const char *month = cur_month >= 1 && cur_month <= 12 ? l_month[cur_month - 1] : "";
+    snprintf(title, sizeof title, "%s %s %d", msg_ctry_use, month, cur_year);
+    pie_chart(fname, title, t_hit, values, labels);
+}
+
+void top_ctry_table()
+{
+    if (top_ctrys == nullptr || ntop_ctrys <= 0)
+        return;
+    sum_sites();
+    int with_hits = select_countries(top_ctrys, ntop_ctrys);
+
+    char fname[48];
+    snprintf(fname, sizeof fname, "ctry_usage_%02d%d.gif", cur_month, cur_year % 100);
+    draw_pie(fname);
+
+    fputs("<A NAME=\"TOPCTRYS\"></A>\n", out_fp);
+    fprintf(out_fp, "<IMG SRC=\"%s\" ALT=\"Country Usage\" HEIGHT=300 WIDTH=512><P>\n", fname);
+
+    int shown = 0;
+    for (int i = 0; i < ntop_ctrys; i++)
+        if (top_ctrys[i] != nullptr && top_ctrys[i]->count != 0)
+            shown++;
+
+    write_top_heading(8, (unsigned long)shown, (unsigned long)with_hits, msg_top_c);
+    write_top_columns(1, 1, msg_h_ctry);
+    for (int i = 0; i < ntop_ctrys; i++) {
+        const country_code *c = top_ctrys[i];
+        if (c == nullptr || c->count == 0)
+            continue;
+        // The bytes' share is taken from the total in single precision.
+        fprintf(out_fp,
+                "<TR><TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%.0f</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+                "<TD ALIGN=left><FONT SIZE=\"-1\">%s</FONT></TD></TR>\n",
+                i + 1, (unsigned long)c->count, pct(c->count, t_hit), (unsigned long)c->files,
+                pct(c->files, t_file), c->xfer / 1024, pct((float)c->xfer, t_xfer), c->desc ? c->desc : "");
+    }
+    write_top_end();
+}

@@ -1,7 +1,216 @@
-// report/top_tables.cpp -- placeholder until the top tables exist.
-#include "report/month_page.h"
+// report/top_tables.cpp -- the top sites, URLs, referrers and user agents of
+// the monthly page.
+//
+// Each table is chosen by one walk over the month's tally table (buckets
+// 0..2047, each chain from its head) into the N slots of its top array, kept
+// in descending order of hits without gaps. A node goes in front of the
+// first slot holding a count less than or equal to its own, so among equal
+// counts the node met later in the walk stands first. Hidden nodes are
+// skipped; group nodes compete like any other. The slots only point at the
+// nodes: nothing is copied or allocated.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
 
-void top_sites_table() {}
-void top_urls_table() {}
-void top_refs_table() {}
-void top_agents_table() {}
+#include "driver/settings.h"
+#include "lang/lang.h"
+#include "report/month_page.h"
+#include "report/page.h"
+#include "report/top_heads.h"
+#include "tally/counters.h"
+#include "tally/hashtab.h"
+
+// Empties the n slots, walks the table and returns the number of slots filled.
+template <typename Node>
+static int select_top(Node *const *bucket, Node **slots, int n)
+{
+    if (slots == nullptr || n <= 0)
+        return 0;
+    memset(slots, 0, sizeof *slots * (size_t)n);
+    int filled = 0;
+    for (int b = 0; b < MAXHASH; b++) {
+        for (Node *p = bucket[b]; p; p = p->next) {
+            if (p->flag == NODE_HIDDEN)
+                continue;
+            // slots[0..filled) descend, so "count <= p->count" is false up to
+            // some point and true from there on: find that point by halving.
+            int lo = 0, hi = filled;
+            while (lo < hi) {
+                int mid = lo + (hi - lo) / 2;
+                if (slots[mid]->count <= p->count)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            if (lo >= n)
+                continue;
+            int last = filled < n ? filled : n - 1;  // the slot the tail moves into
+            memmove(&slots[lo + 1], &slots[lo], sizeof *slots * (size_t)(last - lo));
+            slots[lo] = p;
+            if (filled < n)
+                filled++;
+        }
+    }
+    return filled;
+}
+
+// The number in the heading: the rows listed, but never more than the total
+// of distinct entries (group entries fill slots without being counted there).
+static unsigned long shown_count(int filled, uint32_t total)
+{
+    return (unsigned long)filled < total ? (unsigned long)filled : (unsigned long)total;
+}
+
+static void write_row_start(int flag)
+{
+    if (shade_groups && flag == NODE_GROUP)
+        fprintf(out_fp, "<TR BGCOLOR=\"%s\">\n", "#D0D0E0");
+    else
+        fputs("<TR>\n", out_fp);
+}
+
+// A name as text: bold for a group entry when highlighting is on.
+static void write_plain_name(const char *name, int flag)
+{
+    if (flag == NODE_GROUP && hlite_groups) {
+        fputs("<STRONG>", out_fp);
+        write_html_escaped(name);
+        fputs("</STRONG>", out_fp);
+    } else {
+        write_html_escaped(name);
+    }
+}
+
+static void write_row_end() { fputs("</FONT></TD></TR>\n", out_fp); }
+
+// Row cells shared by the referrer and agent tables: position and hits.
+static void write_hit_cells(int pos, uint32_t count)
+{
+    fprintf(out_fp,
+            "<TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+            "<TD ALIGN=left><FONT SIZE=\"-1\">",
+            pos, (unsigned long)count, pct(count, t_hit));
+}
+
+void top_sites_table()
+{
+    int filled = select_top(sm_htab.bucket, top_sites, ntop_sites);
+    if (filled == 0)
+        return;
+    fputs("<A NAME=\"TOPSITES\"></A>\n", out_fp);
+    write_top_heading(8, shown_count(filled, t_site), t_site, msg_top_s);
+    write_top_columns(1, 1, msg_h_hname);
+    for (int i = 0; i < filled; i++) {
+        const hnode *p = top_sites[i];
+        write_row_start(p->flag);
+        fprintf(out_fp,
+                "<TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%.0f</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+                "<TD ALIGN=left><FONT SIZE=\"-1\">",
+                i + 1, (unsigned long)p->count, pct(p->count, t_hit), (unsigned long)p->files,
+                pct(p->files, t_file), p->xfer / 1024, pct(p->xfer, t_xfer));
+        write_plain_name(p->string, p->flag);
+        write_row_end();
+    }
+    write_top_end();
+}
+
+void top_urls_table()
+{
+    int filled = select_top(um_htab.bucket, top_urls, ntop_urls);
+    if (filled == 0)
+        return;
+    fputs("<A NAME=\"TOPURLS\"></A>\n", out_fp);
+    write_top_heading(6, shown_count(filled, t_url), t_url, msg_top_u);
+    write_top_columns(0, 1, msg_h_url);
+    for (int i = 0; i < filled; i++) {
+        const unode *p = top_urls[i];
+        write_row_start(p->flag);
+        fprintf(out_fp,
+                "<TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%.0f</B></FONT></TD>\n"
+                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+                "<TD ALIGN=left><FONT SIZE=\"-1\">",
+                i + 1, (unsigned long)p->count, pct(p->count, t_hit), p->xfer / 1024,
+                pct(p->xfer, t_xfer));
+        // Only a path on the reported host becomes a link: anything else
+        // would turn "http://host" + URL into an address on another host.
+        if (p->flag != NODE_GROUP && p->string[0] == '/') {
+            fputs("<A HREF=\"http://", out_fp);
+            write_html_escaped(hname ? hname : "");
+            write_html_escaped(p->string);
+            fputs("\">", out_fp);
+            write_html_escaped(p->string);
+            fputs("</A>", out_fp);
+        } else {
+            write_plain_name(p->string, p->flag);
+        }
+        write_row_end();
+    }
+    write_top_end();
+}
+
+// A referrer is linked only when it is a web or ftp address; other schemes
+// (javascript:, data:, ...) must never become live links on the page.
+static int is_link_scheme(const char *s)
+{
+    return strncasecmp(s, "http://", 7) == 0 || strncasecmp(s, "https://", 8) == 0 ||
+           strncasecmp(s, "ftp://", 6) == 0;
+}
+
+void top_refs_table()
+{
+    if (t_ref == 0)
+        return;
+    int filled = select_top(rm_htab.bucket, top_refs, ntop_refs);
+    if (filled == 0)
+        return;
+    fputs("<A NAME=\"TOPREFS\"></A>\n", out_fp);
+    write_top_heading(4, shown_count(filled, t_ref), t_ref, msg_top_r);
+    write_top_columns(0, 0, msg_h_ref);
+    for (int i = 0; i < filled; i++) {
+        const rnode *p = top_refs[i];
+        write_row_start(p->flag);
+        write_hit_cells(i + 1, p->count);
+        if (p->flag != NODE_GROUP && is_link_scheme(p->string)) {
+            fputs("<A HREF=\"", out_fp);
+            write_html_escaped(p->string);
+            fputs("\">", out_fp);
+            write_html_escaped(p->string);
+            fputs("</A>", out_fp);
+        } else {
+            write_plain_name(p->string, p->flag);
+        }
+        write_row_end();
+    }
+    write_top_end();
+}
+
+void top_agents_table()
+{
+    if (t_agent == 0)
+        return;
+    int filled = select_top(am_htab.bucket, top_agents, ntop_agents);
+    if (filled == 0)
+        return;
+    fputs("<A NAME=\"TOPAGENTS\"></A>\n", out_fp);
+    write_top_heading(4, shown_count(filled, t_agent), t_agent, msg_top_a);
+    write_top_columns(0, 0, msg_h_agent);
+    for (int i = 0; i < filled; i++) {
+        const anode *p = top_agents[i];
+        write_row_start(p->flag);
+        write_hit_cells(i + 1, p->count);
+        write_plain_name(p->string, p->flag);
+        write_row_end();
+    }
+    write_top_end();
+}

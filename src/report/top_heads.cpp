@@ -1,0 +1,46 @@
+// report/top_heads.cpp -- the frame rows shared by the top tables and the
+// country table. Everything goes to out_fp.
+#include "report/top_heads.h"
+
+#include <cstdio>
+
+#include "lang/lang.h"
+#include "report/page.h"
+
+static void write_spacer() { fputs("<TR><TH HEIGHT=4></TH></TR>\n", out_fp); }
+
+void write_top_heading(int colspan, unsigned long shown, unsigned long total,
+                       const char *what)
+{
+    fputs("<TABLE WIDTH=510 BORDER=2 CELLSPACING=1 CELLPADDING=1>\n", out_fp);
+    write_spacer();
+    fprintf(out_fp, "<TR><TH BGCOLOR=\"%s\" ALIGN=CENTER COLSPAN=%d>%s %lu %s %lu %s</TH></TR>\n",
+            "#C0C0C0", colspan, msg_top_top, shown, msg_top_of, total, what);
+    write_spacer();
+}
+
+static void write_pair_head(const char *colour, const char *text)
+{
+    fprintf(out_fp, "<TH BGCOLOR=\"%s\" ALIGN=center COLSPAN=2><FONT SIZE=\"-1\">%s</FONT></TH>\n",
+            colour, text);
+}
+
+void write_top_columns(int with_files, int with_xfer, const char *name_head)
+{
+    fprintf(out_fp, "<TR><TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">#</FONT></TH>\n",
+            "#C0C0C0");
+    write_pair_head("#008040", msg_h_hits);
+    if (with_files)
+        write_pair_head("#0080FF", msg_h_files);
+    if (with_xfer)
+        write_pair_head("#FF0000", msg_h_xfer);
+    fprintf(out_fp, "<TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
+            "#00E0FF", name_head);
+    write_spacer();
+}
+
+void write_top_end()
+{
+    write_spacer();
+    fputs("</TABLE>\n<P>\n", out_fp);
+}
