@@ -4,10 +4,6 @@
 // its storage is cut here with a warning (none for the agent).
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "driver/say.h"
 #include "driver/settings.h"
 #include "driver/text.h"
@@ -67,32 +63,23 @@ static void split_at(split_state *st, size_t i)
     }
 }
 
-// Only the six characters above change anything, so the walk jumps from one
-// to the next, sixteen bytes at a time where the processor allows.
+// Inside quotes only the closing quote changes anything, so the walk jumps
+// to it; outside quotes it looks at each character (a few dozen a line).
 void fmt_logrec()
 {
     split_state st = {0, 0, 0};
     size_t i = 0;
-#ifdef __SSE2__
-    const __m128i blank = _mm_set1_epi8(' '), quote = _mm_set1_epi8('"');
-    const __m128i lbr = _mm_set1_epi8('['), rbr = _mm_set1_epi8(']');
-    const __m128i lpar = _mm_set1_epi8('('), rpar = _mm_set1_epi8(')');
-    for (; i + 16 <= line_end; i += 16) {
-        __m128i v = _mm_loadu_si128((const __m128i *)(buffer + i));
-        __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, quote)),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lbr), _mm_cmpeq_epi8(v, rbr)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, lpar), _mm_cmpeq_epi8(v, rpar))));
-        unsigned mask = (unsigned)_mm_movemask_epi8(hit);
-        while (mask != 0) {
-            split_at(&st, i + (size_t)__builtin_ctz(mask));
-            mask &= mask - 1;
+    while (i < line_end) {
+        if (st.in_quote) {
+            const char *q = (const char *)memchr(buffer + i, '"', line_end - i);
+            if (q == nullptr)
+                break;
+            i = (size_t)(q - buffer);
         }
-    }
-#endif
-    for (; i < line_end; i++)
         if (special.is[(unsigned char)buffer[i]])
             split_at(&st, i);
+        i++;
+    }
 }
 
 // Length of the field that starts at pos: up to its separator or the line's end.

@@ -103,9 +103,9 @@ static long read_plain(log_source *s, char *buf, size_t cap)
     }
 }
 
-// One step of the decoder over the raw bytes. Returns the decoded count, 0 at
-// the end, -1 to be called again (it needed more input or crossed streams).
-static long decode_gzip(log_source *s, char *buf, size_t cap, int at_eof)
+// One step of the decoder over the raw bytes: the decoded count (maybe 0).
+// Sets s->ended at a stream's end marker and s->damaged on a decoding error.
+static long decode_gzip(log_source *s, char *buf, size_t cap)
 {
     z_stream *z = (z_stream *)s->codec;
     z->next_in = s->raw + s->raw_pos;
@@ -114,29 +114,14 @@ static long decode_gzip(log_source *s, char *buf, size_t cap, int at_eof)
     z->avail_out = (uInt)cap;
     int rc = inflate(z, Z_NO_FLUSH);
     s->raw_pos = s->raw_end - z->avail_in;
-    long out = (long)(cap - z->avail_out);
-    if (rc == Z_STREAM_END) {
-        // Concatenated members (several gzip files in a row) go on.
-        if (s->raw_pos < s->raw_end || !at_eof)
-            inflateReset(z);
-        else
-            s->kind = SOURCE_PLAIN, s->codec = nullptr, inflateEnd(z), free(z);
-        return out > 0 ? out : -1;
-    }
-    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+    if (rc == Z_STREAM_END)
+        s->ended = 1;
+    else if (rc != Z_OK && rc != Z_BUF_ERROR)
         s->damaged = 1;
-        return out > 0 ? out : 0;
-    }
-    if (out > 0)
-        return out;
-    if (at_eof && z->avail_in == 0) {
-        s->damaged = 1;  // the stream ended before its end marker
-        return 0;
-    }
-    return -1;
+    return (long)(cap - z->avail_out);
 }
 
-static long decode_bzip2(log_source *s, char *buf, size_t cap, int at_eof)
+static long decode_bzip2(log_source *s, char *buf, size_t cap)
 {
     bz_stream *b = (bz_stream *)s->codec;
     b->next_in = (char *)(s->raw + s->raw_pos);
@@ -145,61 +130,63 @@ static long decode_bzip2(log_source *s, char *buf, size_t cap, int at_eof)
     b->avail_out = (unsigned)cap;
     int rc = BZ2_bzDecompress(b);
     s->raw_pos = s->raw_end - b->avail_in;
-    long out = (long)(cap - b->avail_out);
-    if (rc == BZ_STREAM_END) {
+    if (rc == BZ_STREAM_END)
+        s->ended = 1;
+    else if (rc != BZ_OK)
+        s->damaged = 1;
+    return (long)(cap - b->avail_out);
+}
+
+// Starts the next of several concatenated streams.
+static void restart_codec(log_source *s)
+{
+    s->ended = 0;
+    if (s->kind == SOURCE_GZIP) {
+        inflateReset((z_stream *)s->codec);
+    } else {
+        bz_stream *b = (bz_stream *)s->codec;
         BZ2_bzDecompressEnd(b);
-        if (s->raw_pos < s->raw_end || !at_eof) {
-            memset(b, 0, sizeof *b);
-            if (BZ2_bzDecompressInit(b, 0, 0) != BZ_OK)
-                s->damaged = 1;
-        } else {
-            free(b);
-            s->codec = nullptr;
-            s->kind = SOURCE_PLAIN;
+        memset(b, 0, sizeof *b);
+        if (BZ2_bzDecompressInit(b, 0, 0) != BZ_OK)
+            s->damaged = s->finished = 1;
+    }
+}
+
+static long read_compressed(log_source *s, char *buf, size_t cap)
+{
+    while (!s->finished) {
+        if (s->ended) {
+            // More bytes after a stream's end are a further stream.
+            if (s->raw_pos == s->raw_end && fill_raw(s) <= 0) {
+                s->finished = 1;
+                break;
+            }
+            restart_codec(s);
+            continue;
         }
-        return out > 0 ? out : -1;
+        if (s->raw_pos == s->raw_end) {
+            long n = fill_raw(s);
+            if (n <= 0) {
+                s->damaged = 1;  // the input ended inside a stream
+                s->finished = 1;
+                break;
+            }
+        }
+        size_t before = s->raw_pos;
+        long out = s->kind == SOURCE_GZIP ? decode_gzip(s, buf, cap) : decode_bzip2(s, buf, cap);
+        if (s->damaged || (out == 0 && s->raw_pos == before && !s->ended))
+            s->damaged = s->finished = 1;
+        if (out > 0)
+            return out;
     }
-    if (rc != BZ_OK) {
-        s->damaged = 1;
-        return out > 0 ? out : 0;
-    }
-    if (out > 0)
-        return out;
-    if (at_eof && b->avail_in == 0) {
-        s->damaged = 1;
-        return 0;
-    }
-    return -1;
+    return 0;
 }
 
 long read_source(log_source *s, char *buf, size_t cap)
 {
-    if (s->damaged && s->kind != SOURCE_PLAIN)
-        return 0;
-    if (s->kind == SOURCE_PLAIN || s->codec == nullptr)
-        return s->codec == nullptr && s->kind != SOURCE_PLAIN ? 0 : read_plain(s, buf, cap);
-    int at_eof = 0;
-    for (;;) {
-        if (s->raw_pos == s->raw_end && !at_eof) {
-            s->raw_pos = s->raw_end = 0;
-            long n = fill_raw(s);
-            if (n < 0)
-                return 0;
-            at_eof = n == 0;
-        }
-        long n = s->kind == SOURCE_GZIP ? decode_gzip(s, buf, cap, at_eof)
-                                        : decode_bzip2(s, buf, cap, at_eof);
-        if (n >= 0)
-            return n;
-        if (s->kind == SOURCE_PLAIN)
-            return 0;  // the last stream ended with the input
-        if (s->raw_pos < s->raw_end)
-            continue;
-        if (at_eof) {
-            s->damaged = 1;
-            return 0;
-        }
-    }
+    if (s->kind == SOURCE_PLAIN)
+        return read_plain(s, buf, cap);
+    return read_compressed(s, buf, cap);
 }
 
 void close_source(log_source *s)

@@ -13,6 +13,8 @@ struct log_source {
     int owns_fd;         // close fd at the end (not for standard input)
     source_kind kind;
     int damaged;         // a read error or a damaged compressed stream
+    int ended;           // a compressed stream reached its end marker
+    int finished;        // nothing more will come
     uint64_t consumed;   // bytes taken from fd
     uint64_t size;       // size of a regular file, 0 when unknown
     void *codec;         // decoder state of a compressed stream
