@@ -103,6 +103,12 @@ static void write_index_row(int s, index_totals *sum)
     sum->xfer += hist_xfer[s];
 }
 
+int index_first_month()
+{
+    int latest = latest_slot() + 1;
+    return latest == 12 ? 1 : latest + 1;
+}
+
 static void write_index_body()
 {
     fprintf(out_fp,
@@ -133,9 +139,8 @@ int write_main_index()
     say_progress("%s\n", msg_gen_sum);
     char title[TITLE_SIZE];
     snprintf(title, sizeof title, "%s %s", msg_main_us, hname != nullptr ? hname : "");
-    int latest = latest_slot() + 1;
-    year_graph4x("usage.gif", title, latest == 12 ? 1 : latest + 1, hist_hit, hist_files,
-                 hist_site, hist_xfer);
+    year_graph4x("usage.gif", title, index_first_month(), hist_hit, hist_files, hist_site,
+                 hist_xfer);
 
     safe_file sf;
     out_fp = safe_open(&sf, "index.html");
