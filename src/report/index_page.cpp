@@ -142,10 +142,9 @@ int write_main_index()
     year_graph4x("usage.gif", title, index_first_month(), hist_hit, hist_files, hist_site,
                  hist_xfer);
 
-    safe_file sf;
+    safe_file sf = {};
     out_fp = safe_open(&sf, "index.html");
     if (out_fp == nullptr) {
-        safe_abort(&sf);
         say_warning("%s index.html!\n", msg_no_open);
         return 1;
     }

@@ -92,10 +92,9 @@ int write_month_html()
         day_graph2(hourly_name, title, th_hit, th_file);
     }
 
-    safe_file sf;
+    safe_file sf = {};
     out_fp = safe_open(&sf, page_name);
     if (out_fp == nullptr) {
-        safe_abort(&sf);
         say_warning("%s %s\n", msg_no_open, page_name);
         return 1;
     }

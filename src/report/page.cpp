@@ -65,11 +65,11 @@ char *cur_time()
     if (tp == nullptr)
         return timestamp;
     struct tm tm = *tp;  // copied at once: the library's buffer is shared
-    const char *fmt = local_time ? "%d-%b-%Y %H:%M %Z" : "%d-%b-%Y %H:%M GMT";
+    size_t n = local_time ? strftime(timestamp, sizeof timestamp, "%d-%b-%Y %H:%M %Z", &tm)
+                          : strftime(timestamp, sizeof timestamp, "%d-%b-%Y %H:%M GMT", &tm);
     // A zone name too long for the field leaves the time without it rather
     // than an undefined buffer.
-    if (strftime(timestamp, sizeof timestamp, fmt, &tm) == 0 &&
-        strftime(timestamp, sizeof timestamp, "%d-%b-%Y %H:%M", &tm) == 0)
+    if (n == 0 && strftime(timestamp, sizeof timestamp, "%d-%b-%Y %H:%M", &tm) == 0)
         timestamp[0] = '\0';
     return timestamp;
 }
