@@ -1,9 +1,190 @@
-// report/month_page.cpp -- placeholder until the monthly page exists.
+// report/month_page.cpp -- the monthly report page: the history slot, the
+// graphs, and the page itself with its link bar and monthly totals table.
+// The daily and hourly tables are in day_tables.cpp, the top tables and the
+// country section in their own files. The page goes to a temporary file that
+// replaces usage_MMY.html only when it was written whole.
 #include "report/month_page.h"
 
-int write_month_html() { return 0; }
-void month_links() {}
-void month_total_table() {}
-void daily_total_table() {}
-void hourly_total_table() {}
+#include <cstdint>
+#include <cstdio>
+
+#include "driver/process.h"
+#include "driver/say.h"
+#include "driver/settings.h"
+#include "graphs/graphs.h"
+#include "lang/lang.h"
+#include "persist/history.h"
+#include "persist/safe_file.h"
+#include "report/page.h"
+#include "tally/counters.h"
+
+enum { NAME_SIZE = 64, TITLE_SIZE = 160 };
+
+static const char *const spacer = "<TR><TH HEIGHT=4></TH></TR>\n";
+
 double pct(double v, double t) { return v == 0 || t == 0 ? 0.0 : v / t * 100.0; }
+
+// 1 when snprintf's result n shows the text fitted into cap bytes.
+static int fits(int n, size_t cap) { return n >= 0 && (size_t)n < cap; }
+
+static void store_history_slot()
+{
+    int s = cur_month - 1;
+    hist_month[s] = cur_month;
+    hist_year[s] = cur_year;
+    hist_hit[s] = t_hit;
+    hist_files[s] = t_file;
+    hist_site[s] = t_site;
+    hist_xfer[s] = t_xfer / 1024;
+    hist_fday[s] = f_day;
+    hist_lday[s] = l_day;
+}
+
+// The body between head and foot, in page order.
+static void write_month_body(const char *daily_name, const char *hourly_name)
+{
+    month_links();
+    month_total_table();
+    fprintf(out_fp, "<A NAME=\"DAYSTATS\"></A>\n");
+    fprintf(out_fp, "<IMG SRC=\"%s\" ALT=\"Daily statistics\" HEIGHT=400 WIDTH=512><P>\n",
+            daily_name);
+    daily_total_table();
+    if (hourly_graph) {
+        fprintf(out_fp, "<A NAME=\"HOURSTATS\"></A>\n");
+        fprintf(out_fp,
+                "<IMG SRC=\"%s\" ALT=\"Hourly statistics\" HEIGHT=256 WIDTH=512><P>\n",
+                hourly_name);
+    }
+    if (hourly_stats)
+        hourly_total_table();
+    if (ntop_sites) top_sites_table();
+    if (ntop_urls) top_urls_table();
+    if (ntop_refs) top_refs_table();
+    if (ntop_agents) top_agents_table();
+    if (ntop_ctrys) top_ctry_table();
+}
+
+int write_month_html()
+{
+    if (cur_month < 1 || cur_month > 12)  // no month to name, no slot to fill
+        return 1;
+    const char *mname = l_month[cur_month - 1];
+    say_progress("%s %s %d\n", msg_gen_rpt, mname, cur_year);
+    store_history_slot();
+
+    int yy = cur_year % 100;
+    char page_name[NAME_SIZE], daily_name[NAME_SIZE], hourly_name[NAME_SIZE];
+    if (!fits(snprintf(page_name, sizeof page_name, "usage_%02d%d.html", cur_month, yy),
+              sizeof page_name) ||
+        !fits(snprintf(daily_name, sizeof daily_name, "daily_usage_%02d%d.gif", cur_month, yy),
+              sizeof daily_name) ||
+        !fits(snprintf(hourly_name, sizeof hourly_name, "hourly_usage_%02d%d.gif", cur_month,
+                       yy),
+              sizeof hourly_name))
+        return 1;  // cannot happen with an int year; a cut name must not be used
+
+    // Titles and the period are only shown, so a cut one would do no harm.
+    char title[TITLE_SIZE];
+    snprintf(title, sizeof title, "%s %s %d", msg_hmth_du, mname, cur_year);
+    month_graph4(daily_name, title, cur_month, cur_year, tm_hit, tm_file, tm_site, tm_xfer);
+    if (hourly_graph) {
+        snprintf(title, sizeof title, "%s %s %d", msg_hmth_hu, mname, cur_year);
+        day_graph2(hourly_name, title, th_hit, th_file);
+    }
+
+    safe_file sf = {};
+    out_fp = safe_open(&sf, page_name);
+    if (out_fp == nullptr) {
+        say_warning("%s %s\n", msg_no_open, page_name);
+        return 1;
+    }
+    char period[TITLE_SIZE];
+    snprintf(period, sizeof period, "%s %d", mname, cur_year);
+    write_html_head(period);
+    write_month_body(daily_name, hourly_name);
+    write_html_tail();
+    out_fp = nullptr;
+    if (safe_commit(&sf) != 0) {
+        say_warning("%s %s\n", msg_no_open, page_name);
+        return 1;
+    }
+    return 0;
+}
+
+void month_links()
+{
+    fprintf(out_fp, "<SMALL>\n");
+    fprintf(out_fp, "<A HREF=\"#DAYSTATS\">[%s]</A>\n", msg_hlnk_ds);
+    if (hourly_stats || hourly_graph)
+        fprintf(out_fp, "<A HREF=\"#HOURSTATS\">[%s]</A>\n", msg_hlnk_hs);
+    if (ntop_sites)
+        fprintf(out_fp, "<A HREF=\"#TOPSITES\">[%s]</A>\n", msg_hlnk_s);
+    if (ntop_urls)
+        fprintf(out_fp, "<A HREF=\"#TOPURLS\">[%s]</A>\n", msg_hlnk_u);
+    if (ntop_refs && t_ref)
+        fprintf(out_fp, "<A HREF=\"#TOPREFS\">[%s]</A>\n", msg_hlnk_r);
+    if (ntop_agents && t_agent)
+        fprintf(out_fp, "<A HREF=\"#TOPAGENTS\">[%s]</A>\n", msg_hlnk_a);
+    if (ntop_ctrys)
+        fprintf(out_fp, "<A HREF=\"#TOPCTRYS\">[%s]</A>\n", msg_hlnk_c);
+    fprintf(out_fp, "</SMALL>\n<P>\n");
+}
+
+// One labelled number of the totals table.
+static void total_row(const char *label, unsigned long n)
+{
+    fprintf(out_fp,
+            "<TR><TD><FONT SIZE=\"-1\">%s</FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD></TR>\n",
+            label, n);
+}
+
+// Days from f_day to l_day, never below 1: both may come from a damaged
+// state file, and the averages divide by this.
+unsigned long month_days()
+{
+    long long d = (long long)l_day - (long long)f_day + 1;
+    return d < 1 ? 1UL : (unsigned long)d;
+}
+
+void month_total_table()
+{
+    unsigned long days = month_days();
+    uint32_t max_day = 0;
+    for (uint32_t h : tm_hit)
+        if (h > max_day)
+            max_day = h;
+
+    fprintf(out_fp, "<TABLE WIDTH=510 BORDER=2 CELLSPACING=1 CELLPADDING=1>\n%s", spacer);
+    fprintf(out_fp, "<TR><TH COLSPAN=2 ALIGN=center BGCOLOR=\"%s\">%s %s %d</TH></TR>\n",
+            "#C0C0C0", msg_mtot_ms, l_month[cur_month - 1], cur_year);
+    fputs(spacer, out_fp);
+    total_row(msg_mtot_th, t_hit);
+    total_row(msg_mtot_tf, t_file);
+    fprintf(out_fp,
+            "<TR><TD><FONT SIZE=\"-1\">%s</FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%.0f</B></FONT></TD></TR>\n",
+            msg_mtot_tx, t_xfer / 1024);
+    fputs(spacer, out_fp);
+    total_row(msg_mtot_us, t_site);
+    total_row(msg_mtot_uu, t_url);
+    if (t_ref)
+        total_row(msg_mtot_ur, t_ref);
+    if (t_agent)
+        total_row(msg_mtot_ua, t_agent);
+    fputs(spacer, out_fp);
+    total_row(msg_mtot_mhd, max_day);
+    total_row(msg_mtot_ahd, t_hit / days);
+    total_row(msg_mtot_mhh, mh_hit);
+    total_row(msg_mtot_ahh, t_hit / (days * 24));
+    fputs(spacer, out_fp);
+    fprintf(out_fp,
+            "<TR><TH COLSPAN=2 ALIGN=center BGCOLOR=\"%s\">"
+            "<FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
+            "#C0C0C0", msg_mtot_rc);
+    fputs(spacer, out_fp);
+    for (const response_code &r : response)
+        if (r.count != 0)
+            total_row(r.desc != nullptr ? r.desc : "", r.count);
+    fprintf(out_fp, "%s</TABLE>\n<P>\n", spacer);
+}

@@ -15,3 +15,5 @@ void top_agents_table();
 void top_ctry_table();
 // Percentage of v in t, 0 when v or t is 0.
 double pct(double v, double t);
+// Days from f_day to l_day inclusive, never below 1 (the divisor of the averages).
+unsigned long month_days();
