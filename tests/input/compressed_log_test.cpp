@@ -1,0 +1,134 @@
+// Compressed logs: told by their first bytes, read like plain ones, and a
+// damaged or truncated stream reported with exit code 1.
+#include <bzlib.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input/reader.h"
+#include "input/logrec.h"
+#include "support/run_program.h"
+
+static std::string some_log()
+{
+    std::string log;
+    for (int i = 0; i < 3000; i++) {
+        char line[256];
+        snprintf(line, sizeof line,
+                 "10.0.%d.%d - - [%02d/May/2015:%02d:%02d:%02d +0000] \"GET /p/%d.html HTTP/1.1\" "
+                 "200 %d \"-\" \"agent %d\"\n",
+                 i % 256, i % 7, 1 + i % 28, i % 24, i % 60, (i * 7) % 60, i % 97, i * 13, i % 5);
+        log += line;
+    }
+    return log;
+}
+
+static std::string gzip_of(const std::string &in)
+{
+    z_stream z = {};
+    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, (uLong)in.size()) + 64, '\0');
+    z.next_in = (Bytef *)in.data();
+    z.avail_in = (uInt)in.size();
+    z.next_out = (Bytef *)out.data();
+    z.avail_out = (uInt)out.size();
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+static std::string bzip2_of(const std::string &in)
+{
+    std::string out(in.size() + in.size() / 100 + 1024, '\0');
+    unsigned len = (unsigned)out.size();
+    BZ2_bzBuffToBuffCompress(out.data(), &len, (char *)in.data(), (unsigned)in.size(), 9, 0, 0);
+    out.resize(len);
+    return out;
+}
+
+// Every byte the reader hands out for a file, parts joined.
+static std::string read_all(const std::string &path, int *damaged)
+{
+    log_reader *r = open_log(path.c_str());
+    EXPECT_NE(r, nullptr);
+    std::string all;
+    const char *part;
+    size_t len;
+    while ((len = read_part(r, &part, LINE_SIZE - 1)) > 0)
+        all.append(part, len);
+    *damaged = log_damaged(r);
+    close_log(r);
+    return all;
+}
+
+TEST(CompressedLog, GzipBzip2AndConcatenatedStreamsReadLikePlain)
+{
+    temp_dir t;
+    std::string log = some_log();
+    const struct { const char *name; std::string bytes; std::string want; } cases[] = {
+        {"plain.log", log, log},
+        {"log.gz", gzip_of(log), log},
+        {"log.bz2", bzip2_of(log), log},
+        {"two.gz", gzip_of(log) + gzip_of("x\n"), log + "x\n"},
+        {"two.bz2", bzip2_of(log) + bzip2_of("x\n"), log + "x\n"},
+        {"named-plain.gz", log, log},  // the name does not decide
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(t.path + "/" + c.name, c.bytes);
+        int damaged = -1;
+        EXPECT_EQ(read_all(t.path + "/" + c.name, &damaged), c.want);
+        EXPECT_EQ(damaged, 0);
+    }
+}
+
+TEST(CompressedLog, TruncatedOrCorruptStreamIsDamagedAndKeepsWhatCameBefore)
+{
+    temp_dir t;
+    std::string log = some_log();
+    std::string gz = gzip_of(log);
+    const struct { const char *name; std::string bytes; } cases[] = {
+        {"cut.gz", gz.substr(0, gz.size() / 2)},
+        {"nofooter.gz", gz.substr(0, gz.size() - 4)},
+        {"garbage.gz", std::string("\x1f\x8b", 2) + "not really compressed"},
+        {"cut.bz2", bzip2_of(log).substr(0, 200)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(t.path + "/" + c.name, c.bytes);
+        int damaged = 0;
+        std::string got = read_all(t.path + "/" + c.name, &damaged);
+        EXPECT_EQ(damaged, 1);
+        EXPECT_EQ(log.compare(0, got.size(), got), 0) << "what was read is a prefix of the log";
+    }
+}
+
+TEST(CompressedLog, DamagedLogIsReportedAfterTheOutputWithExitCode1)
+{
+    temp_dir t;
+    std::string gz = gzip_of(some_log());
+    write_file(t.path + "/cut.gz", gz.substr(0, gz.size() * 3 / 4));
+    write_file(t.path + "/whole.gz", gz);
+    run_result cut = run_in(t.path + "/a", STATMILL_BIN, {"-q", t.path + "/cut.gz"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("Error: Log file could not be read to its end; the reports hold only "
+                           "the records before the damage: " + t.path + "/cut.gz\n"),
+              std::string::npos)
+        << cut.err;
+    EXPECT_TRUE(cut.files.count("usage_0515.html")) << "the records before the damage are kept";
+    run_result whole = run_in(t.path + "/b", STATMILL_BIN, {"-q", t.path + "/whole.gz"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+}
+
+TEST(CompressedLog, CompressedStandardInput)
+{
+    std::string log = some_log();
+    run_options opt;
+    opt.input = gzip_of(log);
+    run_result r = run_program(STATMILL_BIN, {"-Q", "-T"}, opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "3000 records in " + r.out.substr(16));
+}
