@@ -275,6 +275,7 @@ std::string random_name(std::mt19937 &rng)
 TEST(HnodeTable, IndexAgreesWithChainSearchAndWalkOrderHolds)
 {
     fresh();
+    verbose = 0;  // the cut names would each warn; the warning is tested above
     add_nlist("*.hid", &hidden_sites);
     std::mt19937 rng(20240601);
     std::vector<std::pair<std::string, int>> created;  // cut name, is group
