@@ -1,19 +1,23 @@
-// tally/hashtab.cpp -- the tally tables (first version: linear chain search,
-// one allocation per node).
+// tally/hashtab.cpp -- the five tally tables and the put/del families.
+// A node is found through the table's index (node_index.cpp) and never by
+// walking a chain; the chains are kept only because they fix the walking
+// order. Every node is cut from the table's pool together with its name.
 #include "tally/hashtab.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "driver/say.h"
 #include "lang/lang.h"
 #include "tally/nlist.h"
+#include "tally/node_store.h"
 
 hnode_table sd_htab, sm_htab;
 unode_table um_htab;
 rnode_table rm_htab;
 anode_table am_htab;
 uint32_t ul_bogus;
+
+static const char direct_request[] = "- (Direct Request)";
 
 unsigned hash_len(const char *str, size_t len)
 {
@@ -25,68 +29,58 @@ unsigned hash_len(const char *str, size_t len)
 
 unsigned hash(const char *str) { return hash_len(str, strlen(str)); }
 
-static bool same_kind(int a, int b)
-{
-    return a == b || (a != NODE_GROUP && b != NODE_GROUP);
-}
+// The cut warning names the function that creates the node kind.
+static void warn_big(const hnode *) { say_warning("[new_hnode] %s\n", msg_big_one); }
+static void warn_big(const unode *) { say_warning("[new_unode] %s\n", msg_big_one); }
+static void warn_big(const rnode *) { say_warning("[new_rnode] %s\n", msg_big_one); }
+static void warn_big(const anode *) { say_warning("[new_anode] %s\n", msg_big_one); }
 
-template <typename Node>
-static Node *find_node(Node *const *bucket, const char *str, size_t len, int type)
-{
-    for (Node *n = bucket[hash_len(str, len)]; n; n = n->next)
-        if (n->len == len && memcmp(n->string, str, len) == 0 && same_kind(n->flag, type))
-            return n;
-    return nullptr;
-}
-
-template <typename Node>
-static Node *new_node(const char *str, size_t len, size_t cap, const char *tag)
-{
-    size_t keep = len > cap ? cap : len;
-    if (len > cap)
-        say_warning("[%s] %s\n", tag, msg_big_one);
-    Node *n = (Node *)calloc(1, sizeof(Node) + keep + 1);
-    if (n == nullptr)
-        return nullptr;
-    n->string = (char *)(n + 1);
-    memcpy(n->string, str, keep);
-    n->string[keep] = '\0';
-    n->len = (uint32_t)keep;
-    return n;
-}
-
+// The node of str[0..len) (cut to cap) and kind type, created when missing.
+// On creation: the cut warning, head insertion into the name's bucket, the
+// counter for a non-group node and the hide test. Null when memory is
+// exhausted, with table and counter as they were.
 template <typename Node, typename Table>
-static Node *lookup_or_add(Table *t, const char *str, int type, size_t cap, const char *tag,
-                           uint32_t *ctr, nlist *hide, bool *created)
+static Node *get_node(Table *t, const char *str, size_t len, size_t cap, int type,
+                      uint32_t *ctr, nlist *hide)
 {
-    size_t len = strlen(str);
     size_t key = len > cap ? cap : len;
-    *created = false;
-    Node *n = find_node(t->bucket, str, key, type);
-    if (n)
+    bool group = type == NODE_GROUP;
+    uint64_t h = name_hash64(str, key, group);
+    Node *n = index_find<Node>(&t->index, h, str, key, group);
+    if (n != nullptr)
         return n;
-    n = new_node<Node>(str, len, cap, tag);
+
+    if (len > cap)
+        warn_big((const Node *)nullptr);
+    if (index_reserve(&t->index) != 0)
+        return nullptr;
+    n = (Node *)pool_alloc(&t->pool, sizeof(Node) + key + 1);
     if (n == nullptr)
         return nullptr;
+    *n = Node{};
+    n->string = (char *)(n + 1);
+    memcpy(n->string, str, key);
+    n->string[key] = '\0';
+    n->len = (uint32_t)key;
     n->flag = type;
-    unsigned b = hash_len(n->string, n->len);
+
+    unsigned b = hash_len(n->string, key);
     n->next = t->bucket[b];
     t->bucket[b] = n;
-    if (type != NODE_GROUP) {
+    index_insert(&t->index, h, n);
+
+    if (!group) {
         (*ctr)++;
-        if (isinlist(hide, n->string))
+        if (isinlist(hide, n->string) != nullptr)
             n->flag = NODE_HIDDEN;
     }
-    *created = true;
     return n;
 }
 
-int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, double xfer,
-                   uint32_t *ctr, hnode_table *htab)
+static int add_hnode(const char *str, size_t len, int type, uint32_t count, uint32_t file,
+                     double xfer, uint32_t *ctr, hnode_table *htab)
 {
-    bool created;
-    hnode *n = lookup_or_add<hnode>(htab, str, type, HNODE_CAP, "new_hnode", ctr,
-                                    hidden_sites, &created);
+    hnode *n = get_node<hnode>(htab, str, len, HNODE_CAP, type, ctr, hidden_sites);
     if (n == nullptr)
         return 1;
     n->count += count;
@@ -95,20 +89,12 @@ int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, dou
     return 0;
 }
 
-int put_hnode(const char *str, int type, uint32_t count, uint32_t file, uint64_t xfer,
-              uint32_t *ctr, hnode_table *htab)
+static int add_unode(const char *str, size_t len, int type, uint32_t count, double xfer,
+                     uint32_t *ctr, unode_table *htab)
 {
-    return put_hnode_xfer(str, type, count, file, (double)xfer, ctr, htab);
-}
-
-int put_unode_xfer(const char *str, int type, uint32_t count, double xfer, uint32_t *ctr,
-                   unode_table *htab)
-{
-    if (str[0] == '-')
+    if (len > 0 && str[0] == '-')
         return 0;
-    bool created;
-    unode *n = lookup_or_add<unode>(htab, str, type, UNODE_CAP, "new_unode", ctr,
-                                    hidden_urls, &created);
+    unode *n = get_node<unode>(htab, str, len, UNODE_CAP, type, ctr, hidden_urls);
     if (n == nullptr)
         return 1;
     n->count += count;
@@ -116,19 +102,67 @@ int put_unode_xfer(const char *str, int type, uint32_t count, double xfer, uint3
     return 0;
 }
 
+int put_hnode_len(const char *str, size_t len, int type, uint32_t count, uint32_t file,
+                  uint64_t xfer, uint32_t *ctr, hnode_table *htab)
+{
+    return add_hnode(str, len, type, count, file, (double)xfer, ctr, htab);
+}
+
+int put_hnode(const char *str, int type, uint32_t count, uint32_t file, uint64_t xfer,
+              uint32_t *ctr, hnode_table *htab)
+{
+    return add_hnode(str, strlen(str), type, count, file, (double)xfer, ctr, htab);
+}
+
+int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, double xfer,
+                   uint32_t *ctr, hnode_table *htab)
+{
+    return add_hnode(str, strlen(str), type, count, file, xfer, ctr, htab);
+}
+
+int put_unode_len(const char *str, size_t len, int type, uint32_t count, uint64_t xfer,
+                  uint32_t *ctr, unode_table *htab)
+{
+    return add_unode(str, len, type, count, (double)xfer, ctr, htab);
+}
+
 int put_unode(const char *str, int type, uint32_t count, uint64_t xfer, uint32_t *ctr,
               unode_table *htab)
 {
-    return put_unode_xfer(str, type, count, (double)xfer, ctr, htab);
+    return add_unode(str, strlen(str), type, count, (double)xfer, ctr, htab);
+}
+
+int put_unode_xfer(const char *str, int type, uint32_t count, double xfer, uint32_t *ctr,
+                   unode_table *htab)
+{
+    return add_unode(str, strlen(str), type, count, xfer, ctr, htab);
+}
+
+int put_rnode_len(char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
+                  rnode_table *htab)
+{
+    if (len > 0 && str[0] == '-') {
+        memcpy(str, direct_request, sizeof direct_request);
+        len = sizeof direct_request - 1;
+    }
+    rnode *n = get_node<rnode>(htab, str, len, RNODE_CAP, type, ctr, hidden_refs);
+    if (n == nullptr)
+        return 1;
+    n->count += count;
+    return 0;
 }
 
 int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *htab)
 {
-    if (str[0] == '-')
-        memcpy(str, "- (Direct Request)", 19);
-    bool created;
-    rnode *n = lookup_or_add<rnode>(htab, str, type, RNODE_CAP, "new_rnode", ctr,
-                                    hidden_refs, &created);
+    return put_rnode_len(str, strlen(str), type, count, ctr, htab);
+}
+
+int put_anode_len(const char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
+                  anode_table *htab)
+{
+    if (len > 0 && str[0] == '-')
+        return 0;
+    anode *n = get_node<anode>(htab, str, len, ANODE_CAP, type, ctr, hidden_agents);
     if (n == nullptr)
         return 1;
     n->count += count;
@@ -137,26 +171,15 @@ int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *h
 
 int put_anode(const char *str, int type, uint32_t count, uint32_t *ctr, anode_table *htab)
 {
-    if (str[0] == '-')
-        return 0;
-    bool created;
-    anode *n = lookup_or_add<anode>(htab, str, type, ANODE_CAP, "new_anode", ctr,
-                                    hidden_agents, &created);
-    if (n == nullptr)
-        return 1;
-    n->count += count;
-    return 0;
+    return put_anode_len(str, strlen(str), type, count, ctr, htab);
 }
 
+// One step for the whole table: the heads, the index and the pool.
 template <typename Table> static void del_list(Table *t)
 {
-    for (auto &head : t->bucket) {
-        while (head) {
-            auto *next = head->next;
-            free(head);
-            head = next;
-        }
-    }
+    memset(t->bucket, 0, sizeof t->bucket);
+    index_clear(&t->index);
+    pool_empty(&t->pool);
 }
 
 void del_hlist(hnode_table *htab) { del_list(htab); }
@@ -167,5 +190,11 @@ void del_alist(anode_table *htab) { del_list(htab); }
 hnode *find_hnode_linear(const hnode_table *htab, const char *str, int type)
 {
     size_t len = strlen(str);
-    return find_node(htab->bucket, str, len > (size_t)HNODE_CAP ? (size_t)HNODE_CAP : len, type);
+    if (len > HNODE_CAP)
+        len = HNODE_CAP;
+    for (hnode *n = htab->bucket[hash_len(str, len)]; n != nullptr; n = n->next)
+        if (n->len == len && memcmp(n->string, str, len) == 0 &&
+            (n->flag == type || (n->flag != NODE_GROUP && type != NODE_GROUP)))
+            return n;
+    return nullptr;
 }

@@ -96,13 +96,26 @@ int put_unode(const char *str, int type, uint32_t count, uint64_t xfer, uint32_t
 int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *htab);
 int put_anode(const char *str, int type, uint32_t count, uint32_t *ctr, anode_table *htab);
 
+// The same with the name given as str[0..len), for callers that know the
+// length: the record path saves a strlen per call. str need not be
+// terminated, except that put_rnode_len still needs 19 writable bytes.
+int put_hnode_len(const char *str, size_t len, int type, uint32_t count, uint32_t file,
+                  uint64_t xfer, uint32_t *ctr, hnode_table *htab);
+int put_unode_len(const char *str, size_t len, int type, uint32_t count, uint64_t xfer,
+                  uint32_t *ctr, unode_table *htab);
+int put_rnode_len(char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
+                  rnode_table *htab);
+int put_anode_len(const char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
+                  anode_table *htab);
+
 // The state restore adds stored byte totals whole, not through a 32-bit amount.
 int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, double xfer,
                    uint32_t *ctr, hnode_table *htab);
 int put_unode_xfer(const char *str, int type, uint32_t count, double xfer, uint32_t *ctr,
                    unode_table *htab);
 
-// Free every node and leave all 2048 buckets empty.
+// Free every node and leave all 2048 buckets empty. The table keeps its pool
+// chunks and index slots for reuse.
 void del_hlist(hnode_table *htab);
 void del_ulist(unode_table *htab);
 void del_rlist(rnode_table *htab);
@@ -110,3 +123,7 @@ void del_alist(anode_table *htab);
 
 // The node a linear search of the chain finds (for tests of the index).
 hnode *find_hnode_linear(const hnode_table *htab, const char *str, int type);
+
+// Test hook: while nonzero, every allocation of the tables fails as if memory
+// were exhausted. Always 0 in the program.
+extern int tally_fail_alloc;

@@ -50,25 +50,57 @@ void del_nlist(nlist **list)
     }
 }
 
+// Suffix pattern ("*" first, at least two characters): compares from the
+// ends. The string's first character is never compared, so the leading "*"
+// stands for at least one character; a further "*" met while walking back
+// matches whatever is left.
+static int match_suffix(const char *str, unsigned slen, const char *pattern, unsigned plen)
+{
+    unsigned p = plen - 1;
+    if (slen == 0)                       // the walk would start before the string
+        return pattern[p] == '*';
+    unsigned s = slen - 1;
+    for (;;) {
+        if (s == 0)
+            return 0;
+        if (pattern[p] == '*')
+            return 1;
+        if (pattern[p] != str[s])
+            return 0;
+        p--;
+        s--;
+        if (p == 0)
+            return 1;
+    }
+}
+
+// Prefix pattern (ends with "*", does not begin with one): compares from the
+// starts up to the first "*"; the "*" may stand for nothing.
+static int match_prefix(const char *str, unsigned slen, const char *pattern)
+{
+    if (slen == 0)
+        return 0;
+    unsigned p = 0, s = 0;
+    for (;;) {
+        if (pattern[p] == '*')
+            return 1;
+        if (pattern[p] != str[s])
+            return 0;
+        p++;
+        s++;
+        if (s == slen)
+            return pattern[p] == '*';
+    }
+}
+
 int isinstr_len(const char *str, unsigned slen, const char *pattern, unsigned plen)
 {
-    if (plen > 0 && pattern[0] == '*') {
-        if (plen == 1)
-            return 1;
-        // suffix pattern: the string ends with the text after "*" and is longer
-        unsigned tlen = plen - 1;
-        return slen > tlen && memcmp(str + slen - tlen, pattern + 1, tlen) == 0;
-    }
-    if (plen > 0 && pattern[plen - 1] == '*') {
-        if (slen == 0)
-            return 0;
-        unsigned tlen = plen - 1;
-        const char *star = (const char *)memchr(pattern, '*', plen);
-        tlen = (unsigned)(star - pattern);
-        return slen >= tlen && memcmp(str, pattern, tlen) == 0;
-    }
     if (plen == 0)
         return 1;
+    if (pattern[0] == '*')
+        return plen == 1 ? 1 : match_suffix(str, slen, pattern, plen);
+    if (pattern[plen - 1] == '*')
+        return match_prefix(str, slen, pattern);
     return memmem(str, slen, pattern, plen) != nullptr;
 }
 

@@ -1,0 +1,102 @@
+// bench/tally_bench.cpp -- timing of the record path of the site table.
+// Not built by default. Build against a configured build directory:
+//   g++ -O2 -std=c++20 -Isrc bench/tally_bench.cpp src/lang/english/*.cpp \
+//       build/libstatmill_core.a $(pkg-config --libs gdlib) -lz -lbz2 -lm -o tally_bench
+// Fills sm_htab with 200,000 host names, then times hits on existing
+// entries in random order (the worst case for the caches), through put_hnode,
+// put_hnode_len and, for comparison, the plain chain search; then a skewed
+// mix and a hot set of 1,000 hosts, which shows the cost without cache misses.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+#include "tally/counters.h"
+#include "tally/hashtab.h"
+#include "tally/nlist.h"
+
+static double now_ns()
+{
+    return (double)std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int main()
+{
+    const int HOSTS = 200000, LOOKUPS = 10000000;
+    reset_settings();
+    reset_lists();
+    clear_month();
+    std::vector<std::string> names;
+    char buf[64];
+    for (int i = 0; i < HOSTS; i++) {
+        if (i % 2)
+            snprintf(buf, sizeof buf, "%d.%d.%d.%d", 10 + i % 200, (i / 7) % 256, (i / 13) % 256, i % 251);
+        else
+            snprintf(buf, sizeof buf, "dial-%d.pool%d.example-isp.net", i, i % 97);
+        names.emplace_back(buf);
+    }
+    double t0 = now_ns();
+    for (const auto &n : names)
+        put_hnode(n.c_str(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
+    double t1 = now_ns();
+    std::printf("distinct sites %u, insert %.1f ns/name\n", t_site, (t1 - t0) / HOSTS);
+
+    std::mt19937 rng(7);
+    std::vector<unsigned> order(LOOKUPS);
+    for (auto &o : order)
+        o = (unsigned)(rng() % HOSTS);
+
+    // What reading the names alone costs in this order (the benchmark's share).
+    unsigned long sum = 0;
+    t0 = now_ns();
+    for (unsigned o : order)
+        sum += strlen(names[o].c_str());
+    t1 = now_ns();
+    std::printf("names alone:       %.1f ns/name (%lu)\n", (t1 - t0) / LOOKUPS, sum);
+
+    t0 = now_ns();
+    for (unsigned o : order)
+        put_hnode(names[o].c_str(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
+    t1 = now_ns();
+    std::printf("put_hnode hit:     %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
+
+    t0 = now_ns();
+    for (unsigned o : order)
+        put_hnode_len(names[o].data(), names[o].size(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
+    t1 = now_ns();
+    std::printf("put_hnode_len hit: %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
+
+    // A log's hosts are far from uniform: most hits come from few hosts.
+    std::vector<unsigned> skewed(LOOKUPS);
+    for (auto &o : skewed) {
+        double u = std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+        o = (unsigned)((double)HOSTS * u * u * u * u) % HOSTS;
+    }
+    t0 = now_ns();
+    for (unsigned o : skewed)
+        put_hnode_len(names[o].data(), names[o].size(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
+    t1 = now_ns();
+    std::printf("skewed hits (len): %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
+
+    // 1,000 hot hosts inside the full table: the cost without cache misses.
+    t0 = now_ns();
+    for (unsigned o : order) {
+        unsigned h = o % 1000;
+        put_hnode_len(names[h].data(), names[h].size(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
+    }
+    t1 = now_ns();
+    std::printf("hot set hits (len): %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
+
+    unsigned long found = 0;
+    t0 = now_ns();
+    for (int i = 0; i < LOOKUPS / 10; i++)
+        found += find_hnode_linear(&sm_htab, names[order[i]].c_str(), NODE_NORMAL) != nullptr;
+    t1 = now_ns();
+    std::printf("chain search:      %.1f ns/lookup (%lu found)\n", (t1 - t0) / (LOOKUPS / 10), found);
+    std::printf("distinct sites %u\n", t_site);
+    return 0;
+}

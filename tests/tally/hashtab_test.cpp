@@ -1,0 +1,351 @@
+// Tally tables: the bucket hash, the put rules, the walking order and the
+// index that must find exactly the node a chain search finds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/settings.h"
+#include "tally/counters.h"
+#include "tally/hashtab.h"
+#include "tally/nlist.h"
+
+namespace {
+
+void fresh()
+{
+    reset_settings();
+    reset_lists();
+    tally_fail_alloc = 0;
+    clear_month();
+    dt_site = 0;
+    ul_bogus = 0;
+}
+
+template <typename Table> std::vector<std::string> walk(const Table &t)
+{
+    std::vector<std::string> names;
+    for (const auto *head : t.bucket)
+        for (const auto *n = head; n; n = n->next)
+            names.emplace_back(n->string);
+    return names;
+}
+
+const char *const big_warning = "Warning: String exceeds storage size\n";
+
+TEST(Hash, BucketOfName)
+{
+    static const struct { const char *name; unsigned want; } cases[] = {
+        {"", 0}, {"abc", 98}, {"\xE9", 2025}, {"a", 97},
+        {"Aa", 2112 & 0x7FF}, {"BB", 2112 & 0x7FF},  // equal 32-bit sums
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hash(c.name), c.want);
+    }
+    EXPECT_EQ(hash_len("abcdef", 3), 98u);
+}
+
+TEST(PutRnode, DashBecomesDirectRequestInCallersBuffer)
+{
+    fresh();
+    char ref[32] = "-";
+    EXPECT_EQ(put_rnode(ref, NODE_NORMAL, 1, &t_ref, &rm_htab), 0);
+    EXPECT_STREQ(ref, "- (Direct Request)");
+    char other[32] = "-anything";
+    EXPECT_EQ(put_rnode(other, NODE_NORMAL, 1, &t_ref, &rm_htab), 0);
+    EXPECT_STREQ(other, "- (Direct Request)");
+    EXPECT_EQ(walk(rm_htab), std::vector<std::string>{"- (Direct Request)"});
+    EXPECT_EQ(t_ref, 1u);
+    EXPECT_EQ(rm_htab.bucket[hash("- (Direct Request)")]->count, 2u);
+}
+
+TEST(PutNode, DashUrlOrAgentAddsNothing)
+{
+    fresh();
+    EXPECT_EQ(put_unode("-", NODE_NORMAL, 1, 100, &t_url, &um_htab), 0);
+    EXPECT_EQ(put_unode("-x", NODE_GROUP, 1, 100, &ul_bogus, &um_htab), 0);
+    EXPECT_EQ(put_anode("-", NODE_NORMAL, 1, &t_agent, &am_htab), 0);
+    EXPECT_EQ(put_anode_len("-a", 2, NODE_NORMAL, 1, &t_agent, &am_htab), 0);
+    EXPECT_TRUE(walk(um_htab).empty());
+    EXPECT_TRUE(walk(am_htab).empty());
+    EXPECT_EQ(t_url + t_agent + ul_bogus, 0u);
+    // Sites have no dash rule.
+    EXPECT_EQ(put_hnode("-", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
+    EXPECT_EQ(t_site, 1u);
+}
+
+TEST(PutHnode, GroupAndOrdinaryEntryOfOneNameStayApart)
+{
+    fresh();
+    put_hnode("*.com", NODE_GROUP, 1, 1, 10, &ul_bogus, &sm_htab);
+    put_hnode("*.com", NODE_NORMAL, 1, 0, 20, &t_site, &sm_htab);
+    put_hnode("*.com", NODE_HIDDEN, 1, 0, 40, &t_site, &sm_htab);  // lands on the ordinary one
+    put_hnode("*.com", NODE_GROUP, 1, 1, 80, &ul_bogus, &sm_htab);
+    ASSERT_EQ(walk(sm_htab).size(), 2u);
+    EXPECT_EQ(t_site, 1u);
+    EXPECT_EQ(ul_bogus, 0u);
+    hnode *group = find_hnode_linear(&sm_htab, "*.com", NODE_GROUP);
+    hnode *plain = find_hnode_linear(&sm_htab, "*.com", NODE_NORMAL);
+    ASSERT_TRUE(group && plain && group != plain);
+    EXPECT_EQ(group->flag, NODE_GROUP);
+    EXPECT_EQ(plain->flag, NODE_NORMAL);
+    EXPECT_EQ(group->count, 2u);
+    EXPECT_EQ(group->files, 2u);
+    EXPECT_EQ(group->xfer, 90.0);
+    EXPECT_EQ(plain->count, 2u);
+    EXPECT_EQ(plain->xfer, 60.0);
+    EXPECT_EQ(sm_htab.bucket[hash("*.com")], plain);  // newest first
+}
+
+TEST(PutHnode, HideListDecidesOnCreationOnly)
+{
+    fresh();
+    add_nlist("*.hid", &hidden_sites);
+    put_hnode("a.hid", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab);
+    put_hnode("a.hid", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab);
+    put_hnode("*.hid", NODE_GROUP, 1, 0, 0, &ul_bogus, &sm_htab);  // "*.hid" matches "*.hid"
+    put_hnode("b.org", NODE_HIDDEN, 1, 0, 0, &ul_bogus, &sm_htab);  // restored hidden
+    hnode *a = find_hnode_linear(&sm_htab, "a.hid", NODE_NORMAL);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->flag, NODE_HIDDEN);
+    EXPECT_EQ(a->count, 2u);
+    EXPECT_EQ(t_site, 1u);
+    EXPECT_EQ(find_hnode_linear(&sm_htab, "*.hid", NODE_GROUP)->flag, NODE_GROUP);
+    EXPECT_EQ(find_hnode_linear(&sm_htab, "b.org", NODE_NORMAL)->flag, NODE_HIDDEN);
+    // Each kind consults its own list.
+    add_nlist("/x", &hidden_urls);
+    add_nlist("bot", &hidden_agents);
+    char ref[32] = "http://r/";
+    add_nlist("r/", &hidden_refs);
+    put_unode("/x/y", NODE_NORMAL, 1, 0, &t_url, &um_htab);
+    put_anode("a.hid bot", NODE_NORMAL, 1, &t_agent, &am_htab);
+    put_rnode(ref, NODE_NORMAL, 1, &t_ref, &rm_htab);
+    put_hnode("a.hid", NODE_NORMAL, 1, 0, 0, &dt_site, &sd_htab);
+    EXPECT_EQ(um_htab.bucket[hash("/x/y")]->flag, NODE_HIDDEN);
+    EXPECT_EQ(am_htab.bucket[hash("a.hid bot")]->flag, NODE_HIDDEN);
+    EXPECT_EQ(rm_htab.bucket[hash("http://r/")]->flag, NODE_HIDDEN);
+    EXPECT_EQ(sd_htab.bucket[hash("a.hid")]->flag, NODE_HIDDEN);
+}
+
+TEST(PutNode, CounterOncePerNodeAndAmountsAdd)
+{
+    fresh();
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(put_hnode("a.b.de", NODE_NORMAL, 1, i == 0, 5000000000ull, &dt_site, &sd_htab), 0);
+    hnode *n = sd_htab.bucket[hash("a.b.de")];
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(dt_site, 1u);
+    EXPECT_EQ(n->count, 3u);
+    EXPECT_EQ(n->files, 1u);
+    EXPECT_EQ(n->xfer, 15e9);  // amounts beyond 32 bits add whole
+    put_hnode_xfer("a.b.de", NODE_NORMAL, 7, 2, 1e15 + 0.5, &ul_bogus, &sd_htab);
+    EXPECT_EQ(n->xfer, 15e9 + 1e15 + 0.5);
+    EXPECT_EQ(n->count, 10u);
+    EXPECT_EQ(ul_bogus, 0u);
+
+    put_unode("/", NODE_NORMAL, 1, 10, &t_url, &um_htab);
+    put_unode_xfer("/", NODE_NORMAL, 2, 0.25, &t_url, &um_htab);
+    unode *u = um_htab.bucket[hash("/")];
+    EXPECT_EQ(u->count, 3u);
+    EXPECT_EQ(u->files, 0u);  // never maintained for URLs
+    EXPECT_EQ(u->xfer, 10.25);
+    EXPECT_EQ(t_url, 1u);
+}
+
+TEST(PutHnode, EmptyNameIsAKeyInBucketZero)
+{
+    fresh();
+    EXPECT_EQ(put_hnode("", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
+    EXPECT_EQ(put_hnode_len("xyz", 0, NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
+    ASSERT_NE(sm_htab.bucket[0], nullptr);
+    EXPECT_STREQ(sm_htab.bucket[0]->string, "");
+    EXPECT_EQ(sm_htab.bucket[0]->count, 2u);
+    EXPECT_EQ(t_site, 1u);
+}
+
+// Puts name into the table of kind k (0 hnode, 1 unode, 2 rnode, 3 anode)
+// and returns the name stored in the newest node of its bucket.
+std::string put_kind(int k, const std::string &name, uint32_t *ctr)
+{
+    char buf[512];
+    snprintf(buf, sizeof buf, "%s", name.c_str());
+    size_t cut = name.size();
+    switch (k) {
+    case 0: put_hnode(buf, NODE_NORMAL, 1, 0, 0, ctr, &sm_htab); cut = HNODE_CAP; break;
+    case 1: put_unode(buf, NODE_NORMAL, 1, 0, ctr, &um_htab); cut = UNODE_CAP; break;
+    case 2: put_rnode(buf, NODE_NORMAL, 1, ctr, &rm_htab); cut = RNODE_CAP; break;
+    default: put_anode(buf, NODE_NORMAL, 1, ctr, &am_htab); cut = ANODE_CAP; break;
+    }
+    std::string key = name.substr(0, cut);
+    unsigned b = hash(key.c_str());
+    switch (k) {
+    case 0: return sm_htab.bucket[b] ? sm_htab.bucket[b]->string : "(none)";
+    case 1: return um_htab.bucket[b] ? um_htab.bucket[b]->string : "(none)";
+    case 2: return rm_htab.bucket[b] ? rm_htab.bucket[b]->string : "(none)";
+    default: return am_htab.bucket[b] ? am_htab.bucket[b]->string : "(none)";
+    }
+}
+
+TEST(PutNode, NamesAreCutAtCapacityWithOneWarning)
+{
+    static const struct { int kind; size_t cap; const char *tag; } kinds[] = {
+        {0, 64, "[new_hnode] "}, {1, 128, "[new_unode] "},
+        {2, 256, "[new_rnode] "}, {3, 64, "[new_anode] "},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.tag);
+        fresh();
+        uint32_t ctr = 0;
+        std::string exact(k.cap, 'e');
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(put_kind(k.kind, exact, &ctr), exact);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+        std::string longer = std::string(k.cap, 'l') + "1";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(put_kind(k.kind, longer, &ctr), std::string(k.cap, 'l'));
+        // Same first cap characters: the same node, and no second warning.
+        put_kind(k.kind, std::string(k.cap, 'l') + "22", &ctr);
+        put_kind(k.kind, std::string(k.cap, 'l'), &ctr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(k.tag) + big_warning);
+        EXPECT_EQ(ctr, 2u);
+
+        verbose = 0;
+        testing::internal::CaptureStderr();
+        put_kind(k.kind, std::string(k.cap + 5, 'q'), &ctr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+}
+
+TEST(PutNode, NoMemoryLeavesTableAndCounterAlone)
+{
+    fresh();
+    put_hnode("old", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab);
+    tally_fail_alloc = 1;
+    char ref[32] = "http://r/";
+    EXPECT_EQ(put_hnode("new", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 1);
+    EXPECT_EQ(put_hnode("old", NODE_GROUP, 1, 0, 0, &ul_bogus, &sm_htab), 1);
+    EXPECT_EQ(put_unode("/", NODE_NORMAL, 1, 0, &t_url, &um_htab), 1);
+    EXPECT_EQ(put_rnode(ref, NODE_NORMAL, 1, &t_ref, &rm_htab), 1);
+    EXPECT_EQ(put_anode("ua", NODE_NORMAL, 1, &t_agent, &am_htab), 1);
+    // An existing node needs no memory.
+    EXPECT_EQ(put_hnode("old", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
+    tally_fail_alloc = 0;
+    EXPECT_EQ(walk(sm_htab), std::vector<std::string>{"old"});
+    EXPECT_TRUE(walk(um_htab).empty() && walk(rm_htab).empty() && walk(am_htab).empty());
+    EXPECT_EQ(t_site, 1u);
+    EXPECT_EQ(t_url + t_ref + t_agent + ul_bogus, 0u);
+    EXPECT_EQ(sm_htab.bucket[hash("old")]->count, 2u);
+    EXPECT_EQ(find_hnode_linear(&sm_htab, "new", NODE_NORMAL), nullptr);
+    // And the table works normally afterwards.
+    EXPECT_EQ(put_hnode("new", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
+    EXPECT_EQ(t_site, 2u);
+}
+
+// A random name: short names from a small alphabet repeat often, blocks of
+// "Aa"/"BB" collide in the bucket hash, long ones share their first 64
+// characters, and a few carry bytes above 0x7F.
+std::string random_name(std::mt19937 &rng)
+{
+    std::string s;
+    switch (rng() % 5) {
+    case 0:
+        for (unsigned i = 0, n = rng() % 4; i < n; i++) s += "abc"[rng() % 3];
+        break;
+    case 1:
+        for (unsigned i = 0, n = 1 + rng() % 6; i < n; i++) s += rng() % 2 ? "Aa" : "BB";
+        break;
+    case 2:
+        s = std::string(62, 'p');
+        for (unsigned i = 0, n = rng() % 5; i < n; i++) s += "xy\xE9"[rng() % 3];
+        break;
+    default:
+        for (unsigned i = 0, n = rng() % 20; i < n; i++) s += (char)(32 + rng() % 224);
+        if (rng() % 4 == 0) s += ".hid";
+        break;
+    }
+    return s;
+}
+
+TEST(HnodeTable, IndexAgreesWithChainSearchAndWalkOrderHolds)
+{
+    fresh();
+    verbose = 0;  // the cut names would each warn; the warning is tested above
+    add_nlist("*.hid", &hidden_sites);
+    std::mt19937 rng(20240601);
+    std::vector<std::pair<std::string, int>> created;  // cut name, is group
+    std::map<std::pair<std::string, int>, uint32_t> counts;
+    std::map<std::pair<std::string, int>, int> flags_of;
+    for (int round = 0; round < 2; round++) {
+        created.clear();
+        counts.clear();
+        flags_of.clear();
+        uint32_t ctr = 0, want_ctr = 0;
+        for (int i = 0; i < 40000; i++) {
+            std::string name = random_name(rng);
+            static const int flags[] = {NODE_NORMAL, NODE_NORMAL, NODE_HIDDEN, NODE_GROUP};
+            int flag = flags[rng() % 4];
+            hnode *before = find_hnode_linear(&sm_htab, name.c_str(), flag);
+            uint32_t was = before ? before->count : 0;
+            ASSERT_EQ(put_hnode_len(name.data(), name.size(), flag, 1, 0, 0, &ctr, &sm_htab), 0);
+            hnode *after = find_hnode_linear(&sm_htab, name.c_str(), flag);
+            ASSERT_NE(after, nullptr);
+            std::string key = name.substr(0, HNODE_CAP);
+            std::pair<std::string, int> id{key, flag == NODE_GROUP};
+            if (before) {
+                ASSERT_EQ(after, before) << i;  // the index found the chain's node
+                ASSERT_EQ(after->count, was + 1) << i;
+            } else {
+                ASSERT_EQ(sm_htab.bucket[hash(key.c_str())], after) << i;  // new at the head
+                ASSERT_EQ(counts.count(id), 0u) << i;
+                created.push_back(id);
+                bool hide = flag != NODE_GROUP && isinstr(key.c_str(), "*.hid");
+                flags_of[id] = hide ? NODE_HIDDEN : flag;
+                if (flag != NODE_GROUP) want_ctr++;
+            }
+            counts[id]++;
+        }
+        EXPECT_EQ(ctr, want_ctr);
+
+        // Walking order: buckets ascending, each chain newest first.
+        std::vector<std::string> want;
+        std::vector<std::vector<std::string>> by_bucket(MAXHASH);
+        for (const auto &c : created) by_bucket[hash(c.first.c_str())].push_back(c.first);
+        for (auto &chain : by_bucket)
+            want.insert(want.end(), chain.rbegin(), chain.rend());
+        ASSERT_EQ(walk(sm_htab), want);
+        for (const auto *head : sm_htab.bucket)
+            for (const hnode *n = head; n; n = n->next) {
+                auto it = counts.find({n->string, n->flag == NODE_GROUP});
+                ASSERT_NE(it, counts.end());
+                EXPECT_EQ(n->count, it->second);
+                EXPECT_EQ(n->flag, flags_of[it->first]);
+            }
+        // Second round: the emptied table reuses its pool and index.
+        del_hlist(&sm_htab);
+        for (const auto *head : sm_htab.bucket) ASSERT_EQ(head, nullptr);
+    }
+}
+
+TEST(DelList, EmptiesTablesAndLeavesCountersAlone)
+{
+    fresh();
+    put_hnode("a", NODE_NORMAL, 1, 0, 0, &dt_site, &sd_htab);
+    char ref[32] = "r";
+    put_rnode(ref, NODE_NORMAL, 1, &t_ref, &rm_htab);
+    del_hlist(&sd_htab);
+    del_rlist(&rm_htab);
+    EXPECT_TRUE(walk(sd_htab).empty() && walk(rm_htab).empty());
+    EXPECT_EQ(dt_site, 1u);
+    EXPECT_EQ(find_hnode_linear(&sd_htab, "a", NODE_NORMAL), nullptr);
+    put_hnode("a", NODE_NORMAL, 1, 0, 0, &dt_site, &sd_htab);  // a new day counts it anew
+    EXPECT_EQ(dt_site, 2u);
+    EXPECT_EQ(sd_htab.bucket[hash("a")]->count, 1u);
+}
+
+}  // namespace
