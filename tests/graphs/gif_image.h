@@ -82,3 +82,35 @@ inline void expect_bar_top(const gif_image &g, int x, int top, int fill)
     EXPECT_EQ(g.at(x, top), C_BLACK) << "top outline at x=" << x;
     EXPECT_EQ(g.at(x, top + 1), fill) << "fill below the top at x=" << x;
 }
+
+// Expects text drawn at (x, y) in colour, as gd draws it (upward when up):
+// over the box of the glyphs' pixels, the image has the colour exactly where
+// the text has ink. A wrong text, place or colour fails.
+inline void expect_text(const gif_image &g, gdFontPtr font, int x, int y, const char *text,
+                        int colour, bool up = false)
+{
+    gdImagePtr ref = gdImageCreate(g.width(), g.height());
+    gdImageColorAllocate(ref, 0, 0, 0);
+    int ink = gdImageColorAllocate(ref, 255, 255, 255);
+    unsigned char *s = reinterpret_cast<unsigned char *>(const_cast<char *>(text));
+    if (up)
+        gdImageStringUp(ref, font, x, y, s, ink);
+    else
+        gdImageString(ref, font, x, y, s, ink);
+    int x0 = g.width(), y0 = g.height(), x1 = -1, y1 = -1;
+    for (int py = 0; py < g.height(); py++)
+        for (int px = 0; px < g.width(); px++)
+            if (gdImageGetPixel(ref, px, py) == ink) {
+                if (px < x0) x0 = px;
+                if (px > x1) x1 = px;
+                if (py < y0) y0 = py;
+                if (py > y1) y1 = py;
+            }
+    int wrong = 0;
+    for (int py = y0; py <= y1; py++)
+        for (int px = x0; px <= x1; px++)
+            wrong += (gdImageGetPixel(ref, px, py) == ink) != (g.at(px, py) == colour);
+    gdImageDestroy(ref);
+    EXPECT_LE(x0, x1) << "\"" << text << "\" has no pixels";
+    EXPECT_EQ(wrong, 0) << "\"" << text << "\" at (" << x << ", " << y << ")";
+}
