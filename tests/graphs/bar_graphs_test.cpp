@@ -117,7 +117,7 @@ TEST(DailyGraph, BarsOfEveryPanelAndTheWeekend)
     // 1 January 2000 was a Saturday.
     for (int d = 1; d <= 31; d++) {
         bool weekend = d % 7 == 1 || d % 7 == 2;
-        char label[3];
+        char label[12];
         snprintf(label, sizeof label, "%2d", d);
         SCOPED_TRACE(label);
         expect_text(g, small, 25 + 15 * (d - 1), 382, label, weekend ? C_GREEN : C_BLACK);
@@ -161,7 +161,7 @@ TEST(HourlyGraph, BarsAndHourLabels)
     gdFontPtr small = gdFontGetSmall();
     expect_text(g, small, 8, 26 + 6 * 2, "40", C_BLACK, true);
     for (int h = 0; h < 24; h++) {
-        char label[3];
+        char label[12];
         snprintf(label, sizeof label, "%2d", h);
         SCOPED_TRACE(label);
         expect_text(g, small, 33 + 19 * h, 238, label, C_BLACK);
