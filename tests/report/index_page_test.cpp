@@ -122,6 +122,6 @@ TEST(IndexPage, PageThatCannotBeWrittenIsReportedAndOldOneKept)
     EXPECT_EQ(read_file("index.html/keep"), "old");
     size_t entries = 0;
     for (const auto &e : std::filesystem::directory_iterator("."))
-        entries += e.path().filename() == "index.html" ? 0 : 1;
+        entries += e.path().filename() == "index.html" || e.path().filename() == "usage.gif" ? 0 : 1;
     EXPECT_EQ(entries, 0u);  // the temporary file is gone
 }

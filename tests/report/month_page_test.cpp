@@ -7,17 +7,22 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 
 #include "report/month_page.h"
 #include "report/report_support.h"
 
 namespace {
 
+// The names in dir, sorted, each followed by a blank.
 std::string dir_listing(const std::string &dir)
 {
-    std::string names;
+    std::set<std::string> sorted;
     for (const auto &e : std::filesystem::directory_iterator(dir))
-        names += e.path().filename().string() + " ";
+        sorted.insert(e.path().filename().string());
+    std::string names;
+    for (const auto &n : sorted)
+        names += n + " ";
     return names;
 }
 
@@ -67,7 +72,7 @@ TEST(MonthPage, WholePageAsWritten)
     EXPECT_EQ(write_month_html(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Generating report for March 1999\n");
     EXPECT_EQ(read_file("usage_0399.html"), fixture("report/month_0399.html"));
-    EXPECT_EQ(dir_listing("."), "usage_0399.html ");  // no temporary file left behind
+    EXPECT_EQ(dir_listing("."), "daily_usage_0399.gif hourly_usage_0399.gif usage_0399.html ");  // no temporary file left behind
 }
 
 TEST(MonthPage, StoresTheMonthInItsHistorySlot)
@@ -277,7 +282,7 @@ TEST(MonthPage, PageThatCannotBeReplacedIsReportedAndOldOneKept)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Unable to open file usage_0399.html\n");
     EXPECT_EQ(read_file("usage_0399.html/keep"), "old");
-    EXPECT_EQ(dir_listing("."), "usage_0399.html ");
+    EXPECT_EQ(dir_listing("."), "daily_usage_0399.gif hourly_usage_0399.gif usage_0399.html ");
     EXPECT_EQ(hist_hit[2], 400u);  // the slot is stored all the same
 
     verbose = 0;
@@ -305,7 +310,10 @@ TEST(MonthPage, FailedWriteKeepsThePreviousPage)
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
     EXPECT_EQ(rc, 1);
+    // The graphs do not fit either; each failure is reported and nothing is left behind.
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Unable to open file daily_usage_0399.gif\n"
+              "Error: Unable to open file hourly_usage_0399.gif\n"
               "Error: Unable to open file usage_0399.html\n");
     EXPECT_EQ(read_file("usage_0399.html"), "previous page\n");
     EXPECT_EQ(dir_listing("."), "usage_0399.html ");
