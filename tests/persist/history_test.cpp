@@ -11,7 +11,7 @@
 
 namespace {
 
-struct History : testing::Test {
+struct HistoryFile : testing::Test {
     temp_dir dir;
     std::string path;
     void SetUp() override
@@ -44,7 +44,7 @@ bool all_slots_empty()
     return true;
 }
 
-TEST_F(History, WritesFilledSlotsJanuaryFirst)
+TEST_F(HistoryFile, WritesFilledSlotsJanuaryFirst)
 {
     fill(10, 1998, 100, 10.0, 1, 30);   // November and December of one year,
     fill(11, 1998, 200, 1234.6, 1, 31); // January of the next
@@ -59,7 +59,7 @@ TEST_F(History, WritesFilledSlotsJanuaryFirst)
                                "12 1998 200 100 3 1235 1 31\n");
 }
 
-TEST_F(History, ReadsLinesIntoSlotsTheLaterWins)
+TEST_F(HistoryFile, ReadsLinesIntoSlotsTheLaterWins)
 {
     write_file(path, "3 1997 10 5 2 7.5 1 31\n"
                      "3 1998 20 6 4 1.25 2 28\n"
@@ -84,7 +84,7 @@ TEST_F(History, ReadsLinesIntoSlotsTheLaterWins)
     EXPECT_EQ(hist_lday[4], 0);
 }
 
-TEST_F(History, MissingFileGivesEmptySlots)
+TEST_F(HistoryFile, MissingFileGivesEmptySlots)
 {
     fill(3, 1998, 5, 1.0, 1, 2);
     testing::internal::CaptureStdout();
@@ -94,7 +94,7 @@ TEST_F(History, MissingFileGivesEmptySlots)
     EXPECT_TRUE(all_slots_empty());
 }
 
-TEST_F(History, BadLinesAreSkippedWithTheirMonth)
+TEST_F(HistoryFile, BadLinesAreSkippedWithTheirMonth)
 {
     static const struct { const char *line; int mth; } cases[] = {
         {"13 1998 10 5 2 7 1 31", 13},
@@ -124,7 +124,7 @@ TEST_F(History, BadLinesAreSkippedWithTheirMonth)
     }
 }
 
-TEST_F(History, TextAfterTheNumbersEndsTheLineQuietly)
+TEST_F(HistoryFile, TextAfterTheNumbersEndsTheLineQuietly)
 {
     testing::internal::CaptureStderr();
     read_history_line("4 1998 12 x 9 9 9 9");
@@ -134,7 +134,7 @@ TEST_F(History, TextAfterTheNumbersEndsTheLineQuietly)
     EXPECT_EQ(hist_site[3], 0u);
 }
 
-TEST_F(History, TailOfAnOverlongLineIsNoLineOfItsOwn)
+TEST_F(HistoryFile, TailOfAnOverlongLineIsNoLineOfItsOwn)
 {
     std::string tail = "4 1998 9 9 9 9 1 2";
     write_file(path, "3 1998 5 5 5 5 1 2" + std::string(5000, ' ') + tail + "\n" +
@@ -145,7 +145,7 @@ TEST_F(History, TailOfAnOverlongLineIsNoLineOfItsOwn)
     EXPECT_EQ(hist_hit[5], 7u);
 }
 
-TEST_F(History, FailedWriteKeepsThePreviousFile)
+TEST_F(HistoryFile, FailedWriteKeepsThePreviousFile)
 {
     write_file(path, "1 1999 50 25 3 0 1 12\n");
     fill(1, 1999, 9, 1.0, 1, 2);
@@ -171,7 +171,7 @@ TEST_F(History, FailedWriteKeepsThePreviousFile)
     EXPECT_NE(stat((sub + ".tmp" + std::to_string((long)getpid())).c_str(), &st), 0);
 }
 
-TEST_F(History, WrittenFileReadsBackTheSame)
+TEST_F(HistoryFile, WrittenFileReadsBackTheSame)
 {
     fill(6, 2001, 4000000000u, 5.0e9, 3, 17);
     put_history();

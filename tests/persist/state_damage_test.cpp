@@ -3,9 +3,11 @@
 
 namespace {
 
+using namespace persist_test;
+
 const std::string one_site = "s.example 0 1 0 1\n0 0 0 0 0\n0 0 0 0 0\n0\n0 0 0 0\n0\n0 0\n0\n0 0\n";
 
-TEST_F(State, BadFirstLineMakesTheFileUnusable)
+TEST_F(StateFile, BadFirstLineMakesTheFileUnusable)
 {
     static const char *const lines[] = {
         "1998 13 1 0 0 0", "1998 0 1 0 0 0",  "1998 12 0 0 0 0", "1998 12 32 0 0 0",
@@ -24,7 +26,7 @@ TEST_F(State, BadFirstLineMakesTheFileUnusable)
     }
 }
 
-TEST_F(State, BadNodeLinesAreSkippedAndTheRestIsRead)
+TEST_F(StateFile, BadNodeLinesAreSkippedAndTheRestIsRead)
 {
     std::string err = restore(state_head("1998 12 31 23 59 58") +
                               "good1 0 1 0 1\n"
@@ -59,7 +61,7 @@ TEST_F(State, BadNodeLinesAreSkippedAndTheRestIsRead)
     EXPECT_EQ(node_count(am_htab), 0);
 }
 
-TEST_F(State, BadCounterNumberIsReportedAndStopsItsLine)
+TEST_F(StateFile, BadCounterNumberIsReportedAndStopsItsLine)
 {
     std::string text = state_head("1998 12 31 23 59 58", "5 -3 2 1 1 1 5000");
     EXPECT_EQ(restore(text + empty_sections), bad_data());
@@ -69,7 +71,7 @@ TEST_F(State, BadCounterNumberIsReportedAndStopsItsLine)
     EXPECT_EQ(check_dup, 1);
 }
 
-TEST_F(State, TruncatedFileKeepsWhatIsMissing)
+TEST_F(StateFile, TruncatedFileKeepsWhatIsMissing)
 {
     response[37].count = 9;
     EXPECT_EQ(restore("1998 12 31 23 59 58\n5 3 2\n"), "");
@@ -88,7 +90,7 @@ TEST_F(State, TruncatedFileKeepsWhatIsMissing)
     EXPECT_EQ(cur_month, 0);
 }
 
-TEST_F(State, OverlongLinesKeepNamesAndNumbersPaired)
+TEST_F(StateFile, OverlongLinesKeepNamesAndNumbersPaired)
 {
     std::string long_url(5000, 'u');
     std::string err = restore(state_head("1998 12 31 23 59 58") +

@@ -14,6 +14,8 @@
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
 
+namespace persist_test {
+
 inline std::string repeat(const std::string &s, int n)
 {
     std::string out;
@@ -50,7 +52,7 @@ template <typename Table> auto *find_node(const Table &t, const std::string &nam
     return decltype(t.bucket[0])(nullptr);
 }
 
-struct State : testing::Test {
+struct StateFile : testing::Test {
     temp_dir dir;
     std::string path;
     void SetUp() override
@@ -78,3 +80,5 @@ struct State : testing::Test {
     }
     std::string bad_data() const { return "Invalid data record " + path + "\n"; }
 };
+
+}  // namespace persist_test

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace persist_test;
+
 // The month filled by hand in the round trip, as save_state must write it.
 std::string expected_text(bool restored_order)
 {
@@ -25,7 +27,7 @@ std::string expected_text(bool restored_order)
            "Mozilla/4.04 [en]\n0 5\n0\n0 0\n";
 }
 
-TEST_F(State, RoundTripOfAHandFilledMonth)
+TEST_F(StateFile, RoundTripOfAHandFilledMonth)
 {
     cur_year = 1998, cur_month = 12, cur_day = 31, cur_hour = 23, cur_min = 59, cur_sec = 58;
     t_hit = 5, t_file = 3, t_site = 3, t_url = 1, t_ref = 1, t_agent = 1, t_xfer = 5000;
@@ -90,7 +92,7 @@ TEST_F(State, RoundTripOfAHandFilledMonth)
     EXPECT_EQ(read_file(path), expected_text(true));
 }
 
-TEST_F(State, RestoresNodesWhole)
+TEST_F(StateFile, RestoresNodesWhole)
 {
     std::string host100(100, 'h'), ref256(256, 'r');
     add_nlist("*.de", &hidden_sites);
@@ -124,7 +126,7 @@ TEST_F(State, RestoresNodesWhole)
     EXPECT_EQ(find_node(rm_htab, ref256)->count, 2u);
 }
 
-TEST_F(State, TableOfGroupEntriesAloneIsStoredWithoutThem)
+TEST_F(StateFile, TableOfGroupEntriesAloneIsStoredWithoutThem)
 {
     // Referrers switched off: only a group entry was counted, and t_ref stayed 0.
     cur_year = 1998, cur_month = 5, cur_day = 1;
@@ -139,7 +141,7 @@ TEST_F(State, TableOfGroupEntriesAloneIsStoredWithoutThem)
     EXPECT_EQ(node_count(am_htab), 0);
 }
 
-TEST_F(State, FailedSaveKeepsThePreviousFile)
+TEST_F(StateFile, FailedSaveKeepsThePreviousFile)
 {
     write_file(path, "previous\n");
     std::string tmp = path + ".tmp" + std::to_string((long)getpid());
@@ -161,7 +163,7 @@ TEST_F(State, FailedSaveKeepsThePreviousFile)
     EXPECT_NE(stat((sub + ".tmp" + std::to_string((long)getpid())).c_str(), &st), 0);
 }
 
-TEST_F(State, MissingFileRestoresNothing)
+TEST_F(StateFile, MissingFileRestoresNothing)
 {
     testing::internal::CaptureStderr();
     restore_state();
