@@ -22,7 +22,9 @@ int safe_commit(safe_file *sf)
 {
     if (sf->fp == nullptr)
         return 1;
-    int bad = fflush(sf->fp) != 0 || ferror(sf->fp);
+    // On disk before the rename, so a crash right after it cannot leave an
+    // empty file where the previous one was.
+    int bad = fflush(sf->fp) != 0 || ferror(sf->fp) || fsync(fileno(sf->fp)) != 0;
     if (fclose(sf->fp) != 0)
         bad = 1;
     sf->fp = nullptr;

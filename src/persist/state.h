@@ -1,7 +1,14 @@
 // persist/state.h -- the incremental state file.
+// The month's whole tally state, written at the end of an incremental run and
+// read back at the start of the next one, which then skips the records that
+// were counted already (check_dup, cur_tstamp).
 #pragma once
+
+// Response rows on lines of their own: rows 0..36; row 37 rides on row 36's line.
+enum { STATE_RESP_LINES = 37 };
 
 // Writes the month's whole tally state to state_fname (through a temporary file).
 void save_state();
-// Reads state_fname if it exists; sets cur_tstamp and check_dup.
+// Reads state_fname if it exists; sets cur_tstamp and check_dup. A file whose
+// first line is no valid date and time is rejected whole.
 void restore_state();

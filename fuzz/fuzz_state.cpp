@@ -1,0 +1,31 @@
+// fuzz/fuzz_state.cpp -- arbitrary bytes as the incremental state file.
+// restore_state reads it into the counters and tables; save_state then
+// writes what was restored, and the month is cleared for the next input.
+#include "driver/process.h"
+#include "driver/settings.h"
+#include "driver/text.h"
+#include "fuzz_input_file.h"
+#include "persist/state.h"
+#include "tally/counters.h"
+#include "tally/hashtab.h"
+#include "tally/nlist.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    reset_settings();
+    reset_lists();
+    clear_month();
+    verbose = 0;
+    cur_year = cur_month = cur_day = cur_hour = cur_min = cur_sec = 0;
+    check_dup = 0;
+    str_copy(cur_tstamp, "00000000000000");
+    fuzz_file f;
+    if (fuzz_file_write(&f, "statmill.current", data, size) == 0) {
+        state_fname = f.path.c_str();
+        restore_state();
+        save_state();
+    }
+    fuzz_file_remove(&f);
+    clear_month();
+    return 0;
+}

@@ -1,0 +1,84 @@
+// persist/state_save.cpp -- save_state: the month's whole tally state in a file.
+// The next incremental run reads it back with restore_state (state.cpp). The
+// file replaces the previous one only when it was written completely.
+#include <cstdio>
+
+#include "driver/process.h"
+#include "driver/say.h"
+#include "driver/settings.h"
+#include "lang/lang.h"
+#include "persist/safe_file.h"
+#include "persist/state.h"
+#include "tally/counters.h"
+#include "tally/hashtab.h"
+
+static void write_counters(FILE *fp)
+{
+    fprintf(fp, "%d %d %d %d %d %d\n", cur_year, cur_month, cur_day, cur_hour, cur_min,
+            cur_sec);
+    fprintf(fp, "%lu %lu %lu %lu %lu %lu %.0f\n", (unsigned long)t_hit, (unsigned long)t_file,
+            (unsigned long)t_site, (unsigned long)t_url, (unsigned long)t_ref,
+            (unsigned long)t_agent, t_xfer);
+    fprintf(fp, "%lu %lu %lu %d %d\n", (unsigned long)dt_site, (unsigned long)ht_hit,
+            (unsigned long)mh_hit, f_day, l_day);
+    for (int d = 0; d < 31; d++)
+        fprintf(fp, "%lu %lu %.0f %lu\n", (unsigned long)tm_hit[d], (unsigned long)tm_file[d],
+                tm_xfer[d], (unsigned long)tm_site[d]);
+    for (int h = 0; h < 24; h++)
+        fprintf(fp, "%lu %lu %.0f\n", (unsigned long)th_hit[h], (unsigned long)th_file[h],
+                th_xfer[h]);
+    // Row 36 (code 504) carries row 37 (code 505) as a second number, so a
+    // reader that takes one number a line still finds every row in place.
+    for (int r = 0; r < STATE_RESP_LINES - 1; r++)
+        fprintf(fp, "%lu\n", (unsigned long)response[r].count);
+    fprintf(fp, "%lu %lu\n", (unsigned long)response[STATE_RESP_LINES - 1].count,
+            (unsigned long)response[STATE_RESP_LINES].count);
+}
+
+static void write_sites(FILE *fp, const hnode_table *t)
+{
+    for (const hnode *n : t->bucket)
+        for (; n != nullptr; n = n->next)
+            fprintf(fp, "%s %d %lu %lu %.0f\n", n->string, (int)n->flag,
+                    (unsigned long)n->count, (unsigned long)n->files, n->xfer);
+    fputs("0 0 0 0 0\n", fp);
+}
+
+static void write_urls(FILE *fp, const unode_table *t)
+{
+    for (const unode *n : t->bucket)
+        for (; n != nullptr; n = n->next)
+            fprintf(fp, "%s\n%d %lu %lu %.0f\n", n->string, (int)n->flag,
+                    (unsigned long)n->count, (unsigned long)n->files, n->xfer);
+    fputs("0\n0 0 0 0\n", fp);
+}
+
+// Referrers and user agents: name line, then flag and count.
+template <typename Node> static void write_named(FILE *fp, Node *const *bucket, int with_nodes)
+{
+    for (int b = 0; with_nodes && b < MAXHASH; b++)
+        for (const Node *n = bucket[b]; n != nullptr; n = n->next)
+            fprintf(fp, "%s\n%d %lu\n", n->string, (int)n->flag, (unsigned long)n->count);
+    fputs("0\n0 0\n", fp);
+}
+
+void save_state()
+{
+    safe_file sf;
+    FILE *fp = safe_open(&sf, state_fname);
+    if (fp == nullptr) {
+        say_warning("%s\n", msg_data_err);
+        return;
+    }
+    say_progress("%s\n", msg_put_data);
+    write_counters(fp);
+    write_sites(fp, &sm_htab);
+    write_sites(fp, &sd_htab);
+    write_urls(fp, &um_htab);
+    // t_ref and t_agent count only non-group entries: a table of group
+    // entries alone is stored without them.
+    write_named(fp, rm_htab.bucket, t_ref != 0);
+    write_named(fp, am_htab.bucket, t_agent != 0);
+    if (safe_commit(&sf) != 0)
+        say_warning("%s\n", msg_data_err);
+}

@@ -1,0 +1,84 @@
+// tests/persist/state_files.h -- the fixture and texts shared by the state file tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/process.h"
+#include "driver/settings.h"
+#include "driver/text.h"
+#include "persist/state.h"
+#include "support/run_program.h"
+#include "tally/counters.h"
+#include "tally/hashtab.h"
+#include "tally/nlist.h"
+
+namespace persist_test {
+
+inline std::string repeat(const std::string &s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; i++)
+        out += s;
+    return out;
+}
+
+// Lines 1 to 95: the given first two lines, then every other counter zero.
+inline std::string state_head(const std::string &when, const std::string &totals = "0 0 0 0 0 0 0")
+{
+    return when + "\n" + totals + "\n" + "0 0 0 1 1\n" + repeat("0 0 0 0\n", 31) +
+           repeat("0 0 0\n", 24) + repeat("0\n", 36) + "0 0\n";
+}
+
+// The end lines of all five sections with no node in any.
+inline const char *const empty_sections = "0 0 0 0 0\n0 0 0 0 0\n0\n0 0 0 0\n0\n0 0\n0\n0 0\n";
+
+template <typename Table> int node_count(const Table &t)
+{
+    int n = 0;
+    for (auto *p : t.bucket)
+        for (; p != nullptr; p = p->next)
+            n++;
+    return n;
+}
+
+template <typename Table> auto *find_node(const Table &t, const std::string &name)
+{
+    for (auto *p : t.bucket)
+        for (; p != nullptr; p = p->next)
+            if (name == p->string)
+                return p;
+    return decltype(t.bucket[0])(nullptr);
+}
+
+struct StateFile : testing::Test {
+    temp_dir dir;
+    std::string path;
+    void SetUp() override
+    {
+        reset_settings();
+        reset_lists();
+        clear_month();
+        verbose = 1;
+        path = dir.path + "/statmill.current";
+        state_fname = path.c_str();
+        cur_year = cur_month = cur_day = cur_hour = cur_min = cur_sec = 0;
+        check_dup = 0;
+        str_copy(cur_tstamp, "00000000000000");
+        dt_site = ht_hit = 0;
+        ul_bogus = 0;
+    }
+    void TearDown() override { clear_month(); }
+    // Restores the text as the state file; returns what went to standard error.
+    std::string restore(const std::string &text)
+    {
+        write_file(path, text);
+        testing::internal::CaptureStderr();
+        restore_state();
+        return testing::internal::GetCapturedStderr();
+    }
+    std::string bad_data() const { return "Invalid data record " + path + "\n"; }
+};
+
+}  // namespace persist_test
