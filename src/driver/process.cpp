@@ -138,28 +138,57 @@ static void advance_time(const rec_time *t)
     }
 }
 
-static int ignored()
+// Lengths of the cleaned fields, measured once per record.
+struct rec_lens {
+    size_t host, url, refer, agent;
+};
+
+static int ignored(const rec_lens *n)
 {
-    return isinlist(ignored_sites, log_rec.hostname) || isinlist(ignored_urls, log_rec.url) ||
-           isinlist(ignored_agents, log_rec.agent) || isinlist(ignored_refs, log_rec.refer);
+    return isinlist_len(ignored_sites, log_rec.hostname, n->host) ||
+           isinlist_len(ignored_urls, log_rec.url, n->url) ||
+           isinlist_len(ignored_agents, log_rec.agent, n->agent) ||
+           isinlist_len(ignored_refs, log_rec.refer, n->refer);
 }
 
-static void count_tallies(int is_file)
+static void count_tallies(int is_file, rec_lens *n)
 {
     uint64_t size = log_rec.xfer_size;
-    if (put_hnode(log_rec.hostname, NODE_NORMAL, 1, (uint32_t)is_file, size, &dt_site, &sd_htab))
+    int want_url = log_rec.resp_code == 200 || log_rec.resp_code == 304;
+    int want_ref = ntop_refs != 0 && log_rec.refer[0] != '\0';
+    int want_agent = ntop_agents != 0 && log_rec.agent[0] != '\0';
+    // Hash every name first and start loading the index slots, so that the
+    // lookups below wait for memory once rather than five times in a row.
+    uint64_t h_host = tally_hash(log_rec.hostname, n->host, NODE_NORMAL);
+    uint64_t h_url = want_url ? tally_hash(log_rec.url, n->url, NODE_NORMAL) : 0;
+    uint64_t h_ref = want_ref ? tally_hash(log_rec.refer, n->refer, NODE_NORMAL) : 0;
+    uint64_t h_agent = want_agent ? tally_hash(log_rec.agent, n->agent, NODE_NORMAL) : 0;
+    tally_prefetch(&sd_htab.index, h_host);
+    tally_prefetch(&sm_htab.index, h_host);
+    if (want_url)
+        tally_prefetch(&um_htab.index, h_url);
+    if (want_ref)
+        tally_prefetch(&rm_htab.index, h_ref);
+    if (want_agent)
+        tally_prefetch(&am_htab.index, h_agent);
+
+    if (put_hnode_hashed(log_rec.hostname, n->host, h_host, NODE_NORMAL, 1, (uint32_t)is_file,
+                         size, &dt_site, &sd_htab))
         say_warning("%s %s\n", msg_nomem_dh, log_rec.hostname);
-    if (put_hnode(log_rec.hostname, NODE_NORMAL, 1, (uint32_t)is_file, size, &t_site, &sm_htab))
+    if (put_hnode_hashed(log_rec.hostname, n->host, h_host, NODE_NORMAL, 1, (uint32_t)is_file,
+                         size, &t_site, &sm_htab))
         say_warning("%s %s\n", msg_nomem_mh, log_rec.hostname);
-    if (log_rec.resp_code == 200 || log_rec.resp_code == 304)
-        if (put_unode(log_rec.url, NODE_NORMAL, 1, size, &t_url, &um_htab))
-            say_warning("%s %s\n", msg_nomem_u, log_rec.url);
-    if (ntop_refs != 0 && log_rec.refer[0] != '\0')
-        if (put_rnode(log_rec.refer, NODE_NORMAL, 1, &t_ref, &rm_htab))
+    if (want_url && put_unode_hashed(log_rec.url, n->url, h_url, NODE_NORMAL, 1, size, &t_url,
+                                     &um_htab))
+        say_warning("%s %s\n", msg_nomem_u, log_rec.url);
+    if (want_ref) {
+        if (put_rnode_hashed(log_rec.refer, n->refer, h_ref, NODE_NORMAL, 1, &t_ref, &rm_htab))
             say_warning("%s %s\n", msg_nomem_r, log_rec.refer);
-    if (ntop_agents != 0 && log_rec.agent[0] != '\0')
-        if (put_anode(log_rec.agent, NODE_NORMAL, 1, &t_agent, &am_htab))
-            say_warning("%s %s\n", msg_nomem_a, log_rec.agent);
+        n->refer = strlen(log_rec.refer);  // a direct request was rewritten in place
+    }
+    if (want_agent && put_anode_hashed(log_rec.agent, n->agent, h_agent, NODE_NORMAL, 1,
+                                       &t_agent, &am_htab))
+        say_warning("%s %s\n", msg_nomem_a, log_rec.agent);
 }
 
 static void count_counters(const rec_time *t, int is_file)
@@ -182,27 +211,27 @@ static void count_counters(const rec_time *t, int is_file)
 
 // Group entries are named by the pattern; the tally functions get a copy
 // they may change, never the list entry itself.
-static void count_groups(int is_file)
+static void count_groups(int is_file, const rec_lens *n)
 {
     uint64_t size = log_rec.xfer_size;
     char name[NLIST_SIZE + 20];
     nlist *g;
-    if ((g = isinlist(group_urls, log_rec.url)) != nullptr) {
+    if ((g = isinlist_len(group_urls, log_rec.url, n->url)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_unode(name, NODE_GROUP, 1, size, &ul_bogus, &um_htab))
             say_warning("%s %s\n", msg_nomem_u, g->string);
     }
-    if ((g = isinlist(group_sites, log_rec.hostname)) != nullptr) {
+    if ((g = isinlist_len(group_sites, log_rec.hostname, n->host)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_hnode(name, NODE_GROUP, 1, (uint32_t)is_file, size, &ul_bogus, &sm_htab))
             say_warning("%s %s\n", msg_nomem_mh, g->string);
     }
-    if ((g = isinlist(group_refs, log_rec.refer)) != nullptr) {
+    if ((g = isinlist_len(group_refs, log_rec.refer, n->refer)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_rnode(name, NODE_GROUP, 1, &ul_bogus, &rm_htab))
             say_warning("%s %s\n", msg_nomem_r, g->string);
     }
-    if ((g = isinlist(group_agents, log_rec.agent)) != nullptr) {
+    if ((g = isinlist_len(group_agents, log_rec.agent, n->agent)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_anode(name, NODE_GROUP, 1, &ul_bogus, &am_htab))
             say_warning("%s %s\n", msg_nomem_a, g->string);
@@ -231,13 +260,15 @@ void process_record()
     }
     clean_record();
     advance_time(&t);
-    if (ignored()) {
+    rec_lens n = {strlen(log_rec.hostname), strlen(log_rec.url), strlen(log_rec.refer),
+                  strlen(log_rec.agent)};
+    if (ignored(&n)) {
         ign_rec++;
         return;
     }
     response[resp_row(log_rec.resp_code)].count++;
     int is_file = log_rec.resp_code == 200;
-    count_tallies(is_file);
+    count_tallies(is_file, &n);
     count_counters(&t, is_file);
-    count_groups(is_file);
+    count_groups(is_file, &n);
 }

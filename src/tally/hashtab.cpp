@@ -39,13 +39,15 @@ static void warn_big(const anode *) { say_warning("[new_anode] %s\n", msg_big_on
 // On creation: the cut warning, head insertion into the name's bucket, the
 // counter for a non-group node and the hide test. Null when memory is
 // exhausted, with table and counter as they were.
+// h is the index hash of the cut name, or 0 to have it computed here.
 template <typename Node, typename Table>
 static Node *get_node(Table *t, const char *str, size_t len, size_t cap, int type,
-                      uint32_t *ctr, nlist *hide)
+                      uint32_t *ctr, nlist *hide, uint64_t h = 0)
 {
     size_t key = len > cap ? cap : len;
     bool group = type == NODE_GROUP;
-    uint64_t h = name_hash64(str, key, group);
+    if (h == 0 || len > cap)
+        h = name_hash64(str, key, group);
     Node *n = index_find<Node>(&t->index, h, str, key, group);
     if (n != nullptr)
         return n;
@@ -78,9 +80,9 @@ static Node *get_node(Table *t, const char *str, size_t len, size_t cap, int typ
 }
 
 static int add_hnode(const char *str, size_t len, int type, uint32_t count, uint32_t file,
-                     double xfer, uint32_t *ctr, hnode_table *htab)
+                     double xfer, uint32_t *ctr, hnode_table *htab, uint64_t h = 0)
 {
-    hnode *n = get_node<hnode>(htab, str, len, HNODE_CAP, type, ctr, hidden_sites);
+    hnode *n = get_node<hnode>(htab, str, len, HNODE_CAP, type, ctr, hidden_sites, h);
     if (n == nullptr)
         return 1;
     n->count += count;
@@ -90,11 +92,11 @@ static int add_hnode(const char *str, size_t len, int type, uint32_t count, uint
 }
 
 static int add_unode(const char *str, size_t len, int type, uint32_t count, double xfer,
-                     uint32_t *ctr, unode_table *htab)
+                     uint32_t *ctr, unode_table *htab, uint64_t h = 0)
 {
     if (len > 0 && str[0] == '-')
         return 0;
-    unode *n = get_node<unode>(htab, str, len, UNODE_CAP, type, ctr, hidden_urls);
+    unode *n = get_node<unode>(htab, str, len, UNODE_CAP, type, ctr, hidden_urls, h);
     if (n == nullptr)
         return 1;
     n->count += count;
@@ -138,18 +140,25 @@ int put_unode_xfer(const char *str, int type, uint32_t count, double xfer, uint3
     return add_unode(str, strlen(str), type, count, xfer, ctr, htab);
 }
 
-int put_rnode_len(char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
-                  rnode_table *htab)
+int put_rnode_hashed(char *str, size_t len, uint64_t h, int type, uint32_t count,
+                     uint32_t *ctr, rnode_table *htab)
 {
     if (len > 0 && str[0] == '-') {
         memcpy(str, direct_request, sizeof direct_request);
         len = sizeof direct_request - 1;
+        h = 0;
     }
-    rnode *n = get_node<rnode>(htab, str, len, RNODE_CAP, type, ctr, hidden_refs);
+    rnode *n = get_node<rnode>(htab, str, len, RNODE_CAP, type, ctr, hidden_refs, h);
     if (n == nullptr)
         return 1;
     n->count += count;
     return 0;
+}
+
+int put_rnode_len(char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
+                  rnode_table *htab)
+{
+    return put_rnode_hashed(str, len, 0, type, count, ctr, htab);
 }
 
 int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *htab)
@@ -157,16 +166,22 @@ int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *h
     return put_rnode_len(str, strlen(str), type, count, ctr, htab);
 }
 
-int put_anode_len(const char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
-                  anode_table *htab)
+int put_anode_hashed(const char *str, size_t len, uint64_t h, int type, uint32_t count,
+                     uint32_t *ctr, anode_table *htab)
 {
     if (len > 0 && str[0] == '-')
         return 0;
-    anode *n = get_node<anode>(htab, str, len, ANODE_CAP, type, ctr, hidden_agents);
+    anode *n = get_node<anode>(htab, str, len, ANODE_CAP, type, ctr, hidden_agents, h);
     if (n == nullptr)
         return 1;
     n->count += count;
     return 0;
+}
+
+int put_anode_len(const char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
+                  anode_table *htab)
+{
+    return put_anode_hashed(str, len, 0, type, count, ctr, htab);
 }
 
 int put_anode(const char *str, int type, uint32_t count, uint32_t *ctr, anode_table *htab)
@@ -197,4 +212,27 @@ hnode *find_hnode_linear(const hnode_table *htab, const char *str, int type)
             (n->flag == type || (n->flag != NODE_GROUP && type != NODE_GROUP)))
             return n;
     return nullptr;
+}
+
+uint64_t tally_hash(const char *str, size_t len, int type)
+{
+    return name_hash64(str, len, type == NODE_GROUP);
+}
+
+void tally_prefetch(const node_index *ix, uint64_t hash)
+{
+    if (ix->cap != 0)
+        __builtin_prefetch(&ix->slots[(size_t)hash & (ix->cap - 1)]);
+}
+
+int put_hnode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
+                     uint32_t file, uint64_t xfer, uint32_t *ctr, hnode_table *htab)
+{
+    return add_hnode(str, len, type, count, file, (double)xfer, ctr, htab, hash);
+}
+
+int put_unode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
+                     uint64_t xfer, uint32_t *ctr, unode_table *htab)
+{
+    return add_unode(str, len, type, count, (double)xfer, ctr, htab, hash);
 }

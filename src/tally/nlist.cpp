@@ -109,8 +109,18 @@ int isinstr(const char *str, const char *pattern)
     return isinstr_len(str, (unsigned)strlen(str), pattern, (unsigned)strlen(pattern));
 }
 
+nlist *isinlist_len(nlist *list, const char *str, size_t len)
+{
+    for (; list; list = list->next)
+        if (isinstr_len(str, (unsigned)len, list->string, list->len))
+            return list;
+    return nullptr;
+}
+
 nlist *isinlist(nlist *list, const char *str)
 {
+    if (list == nullptr)
+        return nullptr;  // most lists are empty: no need to measure the text
     unsigned slen = (unsigned)strlen(str);
     for (; list; list = list->next)
         if (isinstr_len(str, slen, list->string, list->len))

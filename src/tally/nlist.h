@@ -3,6 +3,8 @@
 // lines are each a singly linked list of nlist entries in the order added.
 #pragma once
 
+#include <cstddef>
+
 enum { NLIST_SIZE = 81 };  // 80 characters and the terminator
 
 struct nlist {
@@ -26,6 +28,8 @@ int add_nlist(const char *str, nlist **list);
 void del_nlist(nlist **list);
 // The first entry, in list order, whose pattern matches str; null if none.
 nlist *isinlist(nlist *list, const char *str);
+// The same with the length of str known.
+nlist *isinlist_len(nlist *list, const char *str, size_t len);
 // 1 when pattern matches str, else 0 (the leading/trailing "*" rules).
 int isinstr(const char *str, const char *pattern);
 // The same with both lengths known.
