@@ -39,6 +39,11 @@ static int date_number(const char *dt, size_t len, size_t pos)
     if (pos >= len)
         return 0;
     const char *p = dt + pos, *end = dt + len;
+    if (*p >= '0' && *p <= '9' && p + 1 < end && (p[1] < '0' || p[1] > '9'))
+        return *p - '0';  // the common cases first: one or two digits
+    if (p + 2 < end && *p >= '0' && *p <= '9' && p[1] >= '0' && p[1] <= '9' &&
+        (p[2] < '0' || p[2] > '9'))
+        return (p[0] - '0') * 10 + (p[1] - '0');
     while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
         p++;
     int neg = 0;
@@ -143,12 +148,18 @@ struct rec_lens {
     size_t host, url, refer, agent;
 };
 
+// Most lists are empty; the call is saved for them.
+static nlist *match(nlist *list, const char *str, size_t len)
+{
+    return list != nullptr ? isinlist_len(list, str, len) : nullptr;
+}
+
 static int ignored(const rec_lens *n)
 {
-    return isinlist_len(ignored_sites, log_rec.hostname, n->host) ||
-           isinlist_len(ignored_urls, log_rec.url, n->url) ||
-           isinlist_len(ignored_agents, log_rec.agent, n->agent) ||
-           isinlist_len(ignored_refs, log_rec.refer, n->refer);
+    return match(ignored_sites, log_rec.hostname, n->host) ||
+           match(ignored_urls, log_rec.url, n->url) ||
+           match(ignored_agents, log_rec.agent, n->agent) ||
+           match(ignored_refs, log_rec.refer, n->refer);
 }
 
 static void count_tallies(int is_file, rec_lens *n)
@@ -216,22 +227,22 @@ static void count_groups(int is_file, const rec_lens *n)
     uint64_t size = log_rec.xfer_size;
     char name[NLIST_SIZE + 20];
     nlist *g;
-    if ((g = isinlist_len(group_urls, log_rec.url, n->url)) != nullptr) {
+    if ((g = match(group_urls, log_rec.url, n->url)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_unode(name, NODE_GROUP, 1, size, &ul_bogus, &um_htab))
             say_warning("%s %s\n", msg_nomem_u, g->string);
     }
-    if ((g = isinlist_len(group_sites, log_rec.hostname, n->host)) != nullptr) {
+    if ((g = match(group_sites, log_rec.hostname, n->host)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_hnode(name, NODE_GROUP, 1, (uint32_t)is_file, size, &ul_bogus, &sm_htab))
             say_warning("%s %s\n", msg_nomem_mh, g->string);
     }
-    if ((g = isinlist_len(group_refs, log_rec.refer, n->refer)) != nullptr) {
+    if ((g = match(group_refs, log_rec.refer, n->refer)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_rnode(name, NODE_GROUP, 1, &ul_bogus, &rm_htab))
             say_warning("%s %s\n", msg_nomem_r, g->string);
     }
-    if ((g = isinlist_len(group_agents, log_rec.agent, n->agent)) != nullptr) {
+    if ((g = match(group_agents, log_rec.agent, n->agent)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_anode(name, NODE_GROUP, 1, &ul_bogus, &am_htab))
             say_warning("%s %s\n", msg_nomem_a, g->string);

@@ -4,6 +4,10 @@
 // its storage is cut here with a warning (none for the agent).
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "driver/say.h"
 #include "driver/settings.h"
 #include "driver/text.h"
@@ -18,6 +22,10 @@ size_t buffer_len;
 
 // End of the line in buffer: the line feed, or the first NUL, or buffer_len.
 static size_t line_end;
+// Where fmt_logrec put the separators, in ascending order, so that the field
+// copy finds a field's end without scanning for it again.
+static size_t seps[LINE_SIZE];
+static size_t nseps, next_sep;
 
 // Characters that change the walk's state: blank, quote, brackets, parentheses.
 struct special_chars {
@@ -55,29 +63,61 @@ static void split_at(split_state *st, size_t i)
         if (!st->in_quote && st->parens > 0) st->parens--;
         break;
     case ' ':
-        if (!st->in_quote && st->brackets == 0 && st->parens == 0)
+        if (!st->in_quote && st->brackets == 0 && st->parens == 0) {
             buffer[i] = '\0';
+            seps[nseps++] = i;
+        }
         break;
     default:
         break;
     }
 }
 
+// Position of the next of the six characters that change the walk, at or
+// after i; line_end when there is none. Sixteen bytes at a time where the
+// processor allows.
+static size_t next_special(size_t i)
+{
+#ifdef __SSE2__
+    const __m128i blank = _mm_set1_epi8(' '), quote = _mm_set1_epi8('"');
+    const __m128i lbr = _mm_set1_epi8('['), rbr = _mm_set1_epi8(']');
+    const __m128i lpar = _mm_set1_epi8('('), rpar = _mm_set1_epi8(')');
+    for (; i + 16 <= line_end; i += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(buffer + i));
+        __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, quote)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lbr), _mm_cmpeq_epi8(v, rbr)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, lpar), _mm_cmpeq_epi8(v, rpar))));
+        unsigned mask = (unsigned)_mm_movemask_epi8(hit);
+        if (mask != 0)
+            return i + (size_t)__builtin_ctz(mask);
+    }
+#endif
+    for (; i < line_end; i++)
+        if (special.is[(unsigned char)buffer[i]])
+            return i;
+    return line_end;
+}
+
 // Inside quotes only the closing quote changes anything, so the walk jumps
-// to it; outside quotes it looks at each character (a few dozen a line).
+// to it; outside quotes it jumps from one special character to the next.
 void fmt_logrec()
 {
     split_state st = {0, 0, 0};
     size_t i = 0;
+    nseps = next_sep = 0;
     while (i < line_end) {
         if (st.in_quote) {
             const char *q = (const char *)memchr(buffer + i, '"', line_end - i);
             if (q == nullptr)
                 break;
             i = (size_t)(q - buffer);
+        } else {
+            i = next_special(i);
+            if (i == line_end)
+                break;
         }
-        if (special.is[(unsigned char)buffer[i]])
-            split_at(&st, i);
+        split_at(&st, i);
         i++;
     }
 }
@@ -85,9 +125,9 @@ void fmt_logrec()
 // Length of the field that starts at pos: up to its separator or the line's end.
 static size_t field_len(size_t pos)
 {
-    const char *start = buffer + pos;
-    const void *nul = memchr(start, '\0', line_end - pos);
-    return nul ? (size_t)((const char *)nul - start) : line_end - pos;
+    while (next_sep < nseps && seps[next_sep] < pos)
+        next_sep++;
+    return (next_sep < nseps ? seps[next_sep] : line_end) - pos;
 }
 
 // Moves pos past the field and, when not at the end of the line, its separator.
