@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# tests/packaging/check_docs.sh -- checks the manual page and the sample configuration.
+#
+#   check_docs.sh content SOURCE_DIR   every option and keyword documented, in its form
+#   check_docs.sh render SOURCE_DIR    the manual page renders without a warning
+#
+# Exit 0: all good; 1: a check failed (each failure is named); 77: cannot run here.
+set -u
+mode=$1
+man=$2/doc/statmill.1
+conf=$2/doc/statmill.conf.sample
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# The program's option string: a letter followed by ':' takes an argument.
+optstring="c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:"
+# The configuration keywords, in the order of the program's keyword table.
+keywords="OutputDir LogFile ReportTitle HostName IgnoreHist Quiet TimeMe Debug HourlyGraph
+HourlyStats TopSites TopURLs TopReferrers TopAgents TopCountries HideSite HideURL HideReferrer
+HideAgent IndexAlias HTMLHead HTMLPost HTMLTail MangleAgents IgnoreSite IgnoreURL IgnoreReferrer
+IgnoreAgent ReallyQuiet GMTTime GroupURL GroupSite GroupReferrer GroupAgent GroupShading
+GroupHighlight Incremental"
+
+case $mode in
+content)
+    # Each option has an entry of its own under OPTIONS: ".B \-X" for a switch,
+    # ".BI \-X " with the argument's name for an option that takes one.
+    for ((i = 0; i < ${#optstring}; i++)); do
+        letter=${optstring:i:1}
+        [ "$letter" = ":" ] && continue
+        if [ "${optstring:i+1:1}" = ":" ]; then
+            grep -Eq "^\.BI \\\\-$letter \"" "$man" || fail "no '.BI \\-$letter \"arg\"' entry in statmill.1"
+        else
+            grep -Eq "^\.B \\\\-$letter\$" "$man" || fail "no '.B \\-$letter' entry in statmill.1"
+        fi
+    done
+    # Each keyword has an entry in the manual page and a line of its own in the
+    # sample, ready to be switched on by removing the '#'.
+    for k in $keywords; do
+        grep -q "^\.BI $k \"" "$man" || fail "keyword $k has no entry in statmill.1"
+        grep -Eq "^#$k[[:blank:]]+[^[:blank:]]" "$conf" || fail "keyword $k has no '#$k value' line in statmill.conf.sample"
+    done
+    # Nothing else in the sample looks like a keyword line.
+    known=" $(echo $keywords) "
+    while read -r w; do
+        case $known in *" $w "*) ;; *) fail "statmill.conf.sample names '$w', which is no keyword" ;; esac
+    done < <(grep -Eo '^#[A-Za-z0-9]+[[:blank:]]' "$conf" | tr -d '#[:blank:]' | sort -u)
+    ;;
+render)
+    command -v groff >/dev/null 2>&1 || { echo "groff is not installed: skipped"; exit 77; }
+    err=$(groff -ww -man -Tutf8 "$man" 2>&1 >/dev/null)
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "groff exited with $rc"
+    [ -z "$err" ] || fail "groff warned: $err"
+    ;;
+*)
+    echo "usage: check_docs.sh content|render SOURCE_DIR"
+    exit 1
+    ;;
+esac
+[ "$failed" -eq 0 ] && echo "ok: $mode"
+exit "$failed"
