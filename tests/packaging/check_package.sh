@@ -63,12 +63,6 @@ version() {  # version PROGRAM [ARG...]: sets out and rc
     rc=$?
 }
 version "$root/usr/bin/statmill" -v
-if [ "$rc" -eq 0 ] && [ -z "$out" ]; then
-    # The placeholder driver of an early build answers nothing.
-    [ "$failed" -eq 0 ] || exit 1
-    echo "statmill -v printed nothing and exited 0 (the driver is not built yet): version checks skipped"
-    exit 77
-fi
 banner=$(printf '%s\n' "$out" | head -n 1)
 [ "$rc" -eq 1 ] || fail "statmill -v exited $rc, not 1"
 case $banner in "Statmill V1.20-11 ("*) ;; *) fail "statmill -v banner is '$banner'" ;; esac
