@@ -36,7 +36,7 @@ void progress_tick(unsigned long lines)
     if (reader == nullptr)
         return;
     double t = seconds_now();
-    if (t - last_drawn < 0.5)
+    if (drawn && t - last_drawn < 0.5)
         return;
     last_drawn = t;
     double share = log_progress(reader), spent = t - started;
