@@ -119,18 +119,25 @@ static void put_until(agent_text *t, const char **p, const char *stops)
     *p += n;
 }
 
+// The version after the browser name: the major number, then by level the
+// "." and one character, a further digit, and the rest up to one of stops.
+static void put_version(agent_text *t, const char **p, int level, const char *stops)
+{
+    put_until(t, p, ".");
+    if (level <= 4 && **p == '.') {
+        put_char(t, *(*p)++);
+        if (**p)
+            put_char(t, *(*p)++);
+    }
+    if (level <= 3 && **p >= '0' && **p <= '9')
+        put_char(t, *(*p)++);
+    if (level <= 2)
+        put_until(t, p, stops);
+}
+
 static void mangle_msie(agent_text *t, const char *a, const char *p, int level)
 {
-    put_until(t, &p, ".");
-    if (level <= 4 && *p == '.') {
-        put_char(t, *p++);
-        if (*p)
-            put_char(t, *p++);
-    }
-    if (level <= 3 && *p >= '0' && *p <= '9')
-        put_char(t, *p++);
-    if (level <= 2)
-        put_until(t, &p, ";)");
+    put_version(t, &p, level, ";)");
     if (level <= 1) {
         const char *close = strchr(p, ')');
         if (close != nullptr) {
@@ -153,16 +160,7 @@ static void mangle_mozilla(agent_text *t, const char *p, int level)
         put_char(t, '/');
         p++;
     }
-    put_until(t, &p, ".");
-    if (level <= 4 && *p == '.') {
-        put_char(t, *p++);
-        if (*p)
-            put_char(t, *p++);
-    }
-    if (level <= 3 && *p >= '0' && *p <= '9')
-        put_char(t, *p++);
-    if (level <= 2)
-        put_until(t, &p, " )");
+    put_version(t, &p, level, " )");
     if (level <= 1) {
         const char *open = strchr(p, '(');
         if (open != nullptr) {
