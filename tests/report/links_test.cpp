@@ -2,11 +2,25 @@
 // file that exists or at an anchor on the same page.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
+
+// The quoted values that follow each occurrence of key (which ends in a quote).
+static std::vector<std::string> quoted_after(const std::string &page, const std::string &key)
+{
+    std::vector<std::string> values;
+    for (size_t p = page.find(key); p != std::string::npos; p = page.find(key, p)) {
+        p += key.size();
+        size_t end = page.find('"', p);
+        if (end == std::string::npos)
+            break;
+        values.push_back(page.substr(p, end - p));
+    }
+    return values;
+}
 
 TEST(PageLinks, EveryHrefAndSrcOfTheSampleReportResolves)
 {
@@ -18,17 +32,17 @@ TEST(PageLinks, EveryHrefAndSrcOfTheSampleReportResolves)
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(r.files.count("index.html"));
 
-    const std::regex ref("(HREF|SRC)=\"([^\"]*)\"");
-    const std::regex anchor("<A NAME=\"([^\"]*)\">");
     int local = 0;
     for (const auto &f : r.files) {
         if (f.first.size() < 5 || f.first.substr(f.first.size() - 5) != ".html")
             continue;
         std::set<std::string> anchors;
-        for (std::sregex_iterator a(f.second.begin(), f.second.end(), anchor), end; a != end; ++a)
-            anchors.insert((*a)[1]);
-        for (std::sregex_iterator m(f.second.begin(), f.second.end(), ref), end; m != end; ++m) {
-            std::string target = (*m)[2];
+        for (const std::string &a : quoted_after(f.second, "<A NAME=\""))
+            anchors.insert(a);
+        std::vector<std::string> targets = quoted_after(f.second, "HREF=\"");
+        for (const std::string &src : quoted_after(f.second, "SRC=\""))
+            targets.push_back(src);
+        for (const std::string &target : targets) {
             if (target.find("://") != std::string::npos)
                 continue;  // the site's own URLs, referrers and the home page
             local++;
