@@ -122,9 +122,47 @@ void fmt_logrec()
     }
 }
 
-// Length of the field that starts at pos: up to its separator or the line's end.
-static size_t field_len(size_t pos)
+// Where the field that starts at p (in the walk's base state, as every field
+// does) ends: at the next blank outside quotes, brackets and parentheses, or
+// at the line's end. The same walk as fmt_logrec, one field at a time, so the
+// record's fields are found without splitting the rest of the line.
+static inline __attribute__((always_inline)) size_t scan_field(size_t p)
 {
+    int brackets = 0, parens = 0;
+    for (;;) {
+        p = next_special(p);
+        if (p >= line_end)
+            return line_end;
+        switch (buffer[p]) {
+        case ' ':
+            if (brackets == 0 && parens == 0)
+                return p;
+            break;
+        case '"': {
+            const char *q = (const char *)memchr(buffer + p + 1, '"', line_end - p - 1);
+            if (q == nullptr)
+                return line_end;
+            p = (size_t)(q - buffer);
+            break;
+        }
+        case '[': brackets++; break;
+        case ']': if (brackets > 0) brackets--; break;
+        case '(': parens++; break;
+        default: if (parens > 0) parens--; break;  // ')'
+        }
+        p++;
+    }
+}
+
+// Set once fmt_logrec has split the whole line; until then each field's end
+// is found by scan_field.
+static int split_done;
+
+// Length of the field that starts at pos: up to its separator or the line's end.
+static inline __attribute__((always_inline)) size_t field_len(size_t pos)
+{
+    if (!split_done)
+        return scan_field(pos) - pos;
     while (next_sep < nseps && seps[next_sep] < pos)
         next_sep++;
     return (next_sep < nseps ? seps[next_sep] : line_end) - pos;
@@ -139,7 +177,8 @@ static size_t skip_field(size_t pos, size_t len)
 
 // Copies the field at *pos into dst (cap bytes); warns with msg when it is cut
 // and msg is not null. Moves *pos past the field.
-static void copy_field(char *dst, size_t cap, size_t *pos, const char *msg)
+static inline __attribute__((always_inline)) void copy_field(char *dst, size_t cap,
+                                                             size_t *pos, const char *msg)
 {
     size_t len = field_len(*pos);
     if (str_copy_span(dst, cap, buffer + *pos, len) >= cap && msg != nullptr) {
@@ -160,10 +199,10 @@ static int is_space(unsigned char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The number at the start of a field, read as atoi reads it (saturated).
-static int field_int(size_t pos)
+// The number at the start of the field [pos, pos+len), read as atoi reads it (saturated).
+static int field_int(size_t pos, size_t len)
 {
-    const char *p = buffer + pos, *end = buffer + line_end;
+    const char *p = buffer + pos, *end = p + len;
     while (p < end && is_space((unsigned char)*p)) p++;
     int neg = 0;
     if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
@@ -178,10 +217,10 @@ static int field_int(size_t pos)
     return (int)v;
 }
 
-// The number at the start of a field, read as strtoull reads it (saturated).
-static uint64_t field_size(size_t pos)
+// The number at the start of the field [pos, pos+len), read as strtoull reads it (saturated).
+static uint64_t field_size(size_t pos, size_t len)
 {
-    const char *p = buffer + pos, *end = buffer + line_end;
+    const char *p = buffer + pos, *end = p + len;
     while (p < end && is_space((unsigned char)*p)) p++;
     int neg = 0;
     if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
@@ -207,31 +246,42 @@ int parse_record()
     line_end = strnlen(buffer, buffer_len);
     if (line_end > 0 && buffer[line_end - 1] == '\n')
         line_end--;
-    fmt_logrec();
+    split_done = 0;
 
     size_t pos = 0;
     copy_field(log_rec.hostname, sizeof log_rec.hostname, &pos, msg_big_host);
     pos = skip_field(pos, field_len(pos));  // ident
     pos = skip_field(pos, field_len(pos));  // user
 
-    const void *bracket = memchr(buffer + pos, '[', line_end - pos);
-    if (bracket == nullptr)
-        return 0;
-    pos = (size_t)((const char *)bracket - buffer);
+    if (pos >= line_end || buffer[pos] != '[') {
+        // The date does not start the next field: it is found by its "[" in
+        // the line as split as a whole, wherever that stands.
+        fmt_logrec();
+        split_done = 1;
+        const void *bracket = memchr(buffer + pos, '[', line_end - pos);
+        if (bracket == nullptr)
+            return 0;
+        pos = (size_t)((const char *)bracket - buffer);
+    }
     copy_field(log_rec.datetime, sizeof log_rec.datetime, &pos, msg_big_date);
-    if (log_rec.datetime[0] != '[' || log_rec.datetime[3] != '/' || pos >= line_end)
+    // A date of fewer than four characters has no fourth one: nothing left
+    // over from an earlier line is looked at.
+    if (log_rec.datetime[0] != '[' || strnlen(log_rec.datetime, 4) < 4 ||
+        log_rec.datetime[3] != '/' || pos >= line_end)
         return 0;
 
     copy_field(log_rec.url, sizeof log_rec.url, &pos, msg_big_req);
     if (log_rec.url[0] != '"' || pos >= line_end)
         return 0;
 
-    log_rec.resp_code = field_int(pos);
-    pos = skip_field(pos, field_len(pos));
+    size_t len = field_len(pos);
+    log_rec.resp_code = field_int(pos, len);
+    pos = skip_field(pos, len);
 
-    if (pos < line_end && buffer[pos] != '-')
-        log_rec.xfer_size = field_size(pos);
-    pos = skip_field(pos, field_len(pos));
+    len = field_len(pos);
+    if (len > 0 && buffer[pos] != '-')
+        log_rec.xfer_size = field_size(pos, len);
+    pos = skip_field(pos, len);
 
     copy_field(log_rec.refer, sizeof log_rec.refer, &pos, msg_big_ref);
     copy_field(log_rec.agent, sizeof log_rec.agent, &pos, nullptr);
