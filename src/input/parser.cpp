@@ -19,7 +19,8 @@ size_t buffer_len;
 // End of the line in buffer: the line feed, or the first NUL, or buffer_len.
 static size_t line_end;
 
-// Characters that change the walk's state: blank, quote, brackets, parentheses.
+// Characters that change the walk's state: blank, quote, brackets,
+// parentheses, and the terminator that ends it.
 struct special_chars {
     unsigned char is[256];
     constexpr special_chars() : is()
@@ -27,6 +28,7 @@ struct special_chars {
         const char *chars = " \"[]()";
         for (int i = 0; chars[i]; i++)
             is[(unsigned char)chars[i]] = 1;
+        is[0] = 1;
     }
 };
 static constexpr special_chars special;
@@ -34,11 +36,13 @@ static constexpr special_chars special;
 void fmt_logrec()
 {
     int in_quote = 0, brackets = 0, parens = 0;
-    for (size_t i = 0; i < line_end; i++) {
+    for (size_t i = 0; i < buffer_len; i++) {
         unsigned char c = (unsigned char)buffer[i];
         if (!special.is[c])
             continue;
         switch (c) {
+        case '\0':
+            return;
         case '"':
             in_quote = !in_quote;
             break;
@@ -159,7 +163,10 @@ int parse_record()
         return 0;
     pos = (size_t)((const char *)bracket - buffer);
     copy_field(log_rec.datetime, sizeof log_rec.datetime, &pos, msg_big_date);
-    if (log_rec.datetime[0] != '[' || log_rec.datetime[3] != '/' || pos >= line_end)
+    // strnlen first: a shorter date must not read its fourth character from
+    // what an earlier line left behind the terminator.
+    if (strnlen(log_rec.datetime, 4) < 4 || log_rec.datetime[0] != '[' ||
+        log_rec.datetime[3] != '/' || pos >= line_end)
         return 0;
 
     copy_field(log_rec.url, sizeof log_rec.url, &pos, msg_big_req);
