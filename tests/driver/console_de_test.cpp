@@ -3,25 +3,16 @@
 // in code page 850 bytes.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/record_feed.h"
+#include "e2e/console_text.h"
 #include "support/run_program.h"
 
 static const std::string GOOD =
     "a.b.de - - [23/Dec/1998:14:07:59 -0500] \"GET / HTTP/1.0\" 200 1043\n";
-
-static std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        v.push_back(l);
-    return v;
-}
 
 TEST(GermanConsole, UsageText)
 {
@@ -39,8 +30,11 @@ TEST(GermanConsole, VersionNamesLanguage)
 {
     run_result r = run_program(STATMILL_DE_BIN, {"-v"}, {GOOD, {}, {}});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(std::regex_match(r.out, std::regex("Statmill V1\\.20-11 \\([^\n]*\\) German\n[^\n]+\n\n")))
-        << r.out;
+    std::vector<std::string> l = lines_of(r.out);
+    ASSERT_EQ(l.size(), 3u) << r.out;
+    EXPECT_EQ(mask_console(l[0]), "Statmill V1.20-11 (#) German");
+    EXPECT_NE(l[1], "");
+    EXPECT_EQ(l[2], "");
 }
 
 TEST(GermanConsole, StartUpErrors)
@@ -69,9 +63,7 @@ TEST(GermanConsole, ProgressRecordMessagesAndSummary)
     EXPECT_EQ(l[3], "Rechnername f\x81r Bericht ist 't'");
     EXPECT_EQ(l[4], "Ignoriere vorhandene historische Daten...");
     EXPECT_EQ(l[5], "\x9A" "berspringe Netscape Kopf Eintrag");
-    EXPECT_TRUE(std::regex_match(
-        l[6], std::regex("5 Eintr\x84ge \\(1 ignoriert, 3 defekt\\) in [0-9]+\\.[0-9]{2} Sekunden")))
-        << l[6];
+    EXPECT_EQ(mask_seconds(l[6]), "5 Eintr\x84ge (1 ignoriert, 3 defekt) in # Sekunden");
     EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag (3)\n"
                      "Fehler: \x9A" "berspringe \x81" "berlangen Eintrag\n"
                      "Fehler: Ignoriere Eintrag (Datum ung\x81ltig)\n");

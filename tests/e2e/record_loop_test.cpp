@@ -2,20 +2,24 @@
 // oversized lines, header lines, bad records and their messages.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
+#include "e2e/console_text.h"
 #include "support/run_program.h"
 
 static const std::string GOOD =
     "a.b.de - - [23/Dec/1998:14:07:59 -0500] \"GET / HTTP/1.0\" 200 1043\n";
 
-// The run summary's counts: "N records", "(..)" and the seconds.
+// The run summary's counts, from the last line: "N records (..) ".
 static std::string summary_of(const std::string &out)
 {
-    static const std::regex line("(^|\n)([0-9]+ records [^\n]*)in [0-9]+\\.[0-9]{2} seconds\n$");
-    std::smatch m;
-    return std::regex_search(out, m, line) ? m[2].str() : "<no summary>";
+    std::vector<std::string> l = lines_of(mask_seconds(out));
+    const std::string tail = "in # seconds";
+    if (l.empty() || l.back().size() < tail.size() ||
+        l.back().compare(l.back().size() - tail.size(), tail.size(), tail) != 0 ||
+        out.back() != '\n')
+        return "<no summary>";
+    return l.back().substr(0, l.back().size() - tail.size());
 }
 
 struct loop_case {

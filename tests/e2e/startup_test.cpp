@@ -2,31 +2,18 @@
 // the log and the output directory, progress lines and the run summary.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/console_text.h"
 #include "support/run_program.h"
 
 static const std::string GOOD =
     "a.b.de - - [23/Dec/1998:14:07:59 -0500] \"GET / HTTP/1.0\" 200 1043\n";
-static const std::string SECONDS = " in [0-9]+\\.[0-9]{2} seconds\n";
-
-static std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        v.push_back(l);
-    return v;
-}
-
-static bool matches(const std::string &text, const std::string &re)
-{
-    return std::regex_match(text, std::regex(re));
-}
+static const std::string SECONDS = " in # seconds\n";
 
 TEST(StartUp, HelpPrintsUsageAndEnds)
 {
@@ -54,8 +41,13 @@ TEST(StartUp, VersionPrintsBannerAndNotice)
         run_result r = run_program(STATMILL_BIN, {"-Q", opt}, {GOOD, {}, {}});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "");
-        EXPECT_TRUE(matches(r.out, "Statmill V1\\.20-11 \\([^\n]* [^\n]*\\) English\n[^\n]*statmill[^\n]*\n\n"))
-            << r.out;
+        std::vector<std::string> l = lines_of(r.out);
+        ASSERT_EQ(l.size(), 3u) << r.out;
+        EXPECT_EQ(mask_console(l[0]), "Statmill V1.20-11 (#) English");
+        EXPECT_NE(l[0].find(") English"), std::string::npos);
+        EXPECT_NE(l[1].find("statmill"), std::string::npos) << l[1];
+        EXPECT_EQ(l[2], "");
+        EXPECT_EQ(r.out.substr(r.out.size() - 2), "\n\n");
         EXPECT_TRUE(r.files.empty());
     }
 }
@@ -94,13 +86,12 @@ TEST(StartUp, ProgressLinesInOrder)
                           {"", {}, {{"in.log", GOOD}}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(matches(r.out, "Statmill V1\\.20-11 \\([^\n]*\\) English\n"
-                               "Using logfile in.log\n"
-                               "Creating output in out\n"
-                               "Hostname for reports is 'www.test'\n"
-                               "Ignoring previous history...\n"
-                               "1 records" + SECONDS))
-        << r.out;
+    EXPECT_EQ(mask_console(r.out), "Statmill V1.20-11 (#) English\n"
+                                   "Using logfile in.log\n"
+                                   "Creating output in out\n"
+                                   "Hostname for reports is 'www.test'\n"
+                                   "Ignoring previous history...\n"
+                                   "1 records" + SECONDS);
 }
 
 TEST(StartUp, StandardInputAndCurrentDirectory)
@@ -111,7 +102,9 @@ TEST(StartUp, StandardInputAndCurrentDirectory)
     ASSERT_GE(l.size(), 4u);
     EXPECT_EQ(l[1], "Using logfile STDIN");
     EXPECT_EQ(l[2], "Creating output in current directory");
-    EXPECT_TRUE(matches(l[3], "Hostname for reports is '[^']+'")) << l[3];
+    EXPECT_EQ(l[3].rfind("Hostname for reports is '", 0), 0u) << l[3];
+    EXPECT_GT(l[3].size(), strlen("Hostname for reports is ''"));
+    EXPECT_EQ(l[3].back(), '\'');
 }
 
 TEST(StartUp, OptionsParsedLeftToRight)
@@ -120,9 +113,9 @@ TEST(StartUp, OptionsParsedLeftToRight)
         // -Q -q: the last one wins, so warnings show and progress does not.
         {"-Q -q", {"-Q", "-q"}, "", "Skipping bad record (2)\n"},
         {"-q -Q", {"-q", "-Q"}, "", ""},
-        {"unknown option and missing argument", {"-q", "-z", "-T", "-n"}, "2 records \\(1 bad\\)",
+        {"unknown option and missing argument", {"-q", "-z", "-T", "-n"}, "2 records (1 bad)",
          "Skipping bad record (2)\n"},
-        {"further operands ignored", {"-q", "-T", "in.log", "other.log"}, "3 records \\(1 bad\\)",
+        {"further operands ignored", {"-q", "-T", "in.log", "other.log"}, "3 records (1 bad)",
          "Skipping bad record (3)\n"},
     };
     for (const auto &c : cases) {
@@ -134,7 +127,7 @@ TEST(StartUp, OptionsParsedLeftToRight)
         if (c.out.empty()) {
             EXPECT_EQ(r.out, "");
         } else {
-            EXPECT_TRUE(matches(r.out, c.out + SECONDS)) << r.out;
+            EXPECT_EQ(mask_seconds(r.out), c.out + SECONDS);
         }
     }
 }
@@ -160,15 +153,15 @@ TEST(StartUp, SummaryNamesOnlyNonZeroCounts)
 {
     static const struct { const char *name; std::string input, want; } cases[] = {
         {"all good", GOOD + GOOD, "2 records"},
-        {"bad", GOOD + "junk\n", "2 records \\(1 bad\\)"},
-        {"ignored", "format=x\n" + GOOD, "2 records \\(1 ignored\\)"},
-        {"ignored and bad", "format=x\n" + GOOD + "junk\n\n", "4 records \\(1 ignored, 2 bad\\)"},
+        {"bad", GOOD + "junk\n", "2 records (1 bad)"},
+        {"ignored", "format=x\n" + GOOD, "2 records (1 ignored)"},
+        {"ignored and bad", "format=x\n" + GOOD + "junk\n\n", "4 records (1 ignored, 2 bad)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         run_result r = run_program(STATMILL_BIN, {"-Q", "-T"}, {c.input, {}, {}});
         EXPECT_EQ(r.status, 0);
-        EXPECT_TRUE(matches(r.out, c.want + SECONDS)) << r.out;
+        EXPECT_EQ(mask_seconds(r.out), c.want + SECONDS);
     }
 }
 
@@ -177,7 +170,7 @@ TEST(StartUp, SummaryFollowsVerboseAndTiming)
     run_result r = run_program(STATMILL_BIN, {"-q"}, {GOOD, {}, {}});
     EXPECT_EQ(r.out, "");
     r = run_program(STATMILL_BIN, {"-q", "-T"}, {GOOD, {}, {}});
-    EXPECT_TRUE(matches(r.out, "1 records" + SECONDS)) << r.out;
+    EXPECT_EQ(mask_seconds(r.out), "1 records" + SECONDS);
     r = run_program(STATMILL_BIN, {"-Q"}, {GOOD, {}, {}});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 0);
@@ -204,5 +197,8 @@ TEST(StartUp, NoValidRecordEndsWithoutWriting)
             EXPECT_TRUE(r.files.empty());
         }
     run_result r = run_program(STATMILL_BIN, {"-n", "t"}, {"", {}, {}});
-    EXPECT_TRUE(matches(r.out, "(.*\n)*Hostname for reports is 't'\nNo valid records found!\n")) << r.out;
+    std::vector<std::string> l = lines_of(r.out);
+    ASSERT_EQ(l.size(), 5u) << r.out;
+    EXPECT_EQ(l[3], "Hostname for reports is 't'");
+    EXPECT_EQ(l[4], "No valid records found!");
 }
