@@ -29,7 +29,7 @@ extern size_t tmp_buf_len;
 extern size_t buffer_len;       // characters of the line in buffer (line feed included)
 
 // Splits buffer into fields in place: blanks outside quotes, brackets and
-// parentheses become NULs. Stops at buffer_len.
+// parentheses become NULs. Stops at the first NUL or at buffer_len.
 void fmt_logrec();
 // Fills log_rec from buffer; 1 for a record, 0 for a line that is not one.
 int parse_record();

@@ -39,6 +39,14 @@ struct special_chars {
 };
 static constexpr special_chars special;
 
+// The line ends at its line feed or at its first NUL, whichever comes first.
+static void set_line_end()
+{
+    line_end = strnlen(buffer, buffer_len);
+    if (line_end > 0 && buffer[line_end - 1] == '\n')
+        line_end--;
+}
+
 // The walk's state: a quote flag and the bracket and parenthesis depths.
 struct split_state {
     int in_quote, brackets, parens;
@@ -106,6 +114,7 @@ void fmt_logrec()
     split_state st = {0, 0, 0};
     size_t i = 0;
     nseps = next_sep = 0;
+    set_line_end();
     while (i < line_end) {
         if (st.in_quote) {
             const char *q = (const char *)memchr(buffer + i, '"', line_end - i);
@@ -243,9 +252,7 @@ int parse_record()
     log_rec.resp_code = 0;
     log_rec.xfer_size = 0;
 
-    line_end = strnlen(buffer, buffer_len);
-    if (line_end > 0 && buffer[line_end - 1] == '\n')
-        line_end--;
+    set_line_end();
     split_done = 0;
 
     size_t pos = 0;

@@ -1,0 +1,83 @@
+// tests/driver/record_feed.h -- feeds log lines through the parser and the
+// record processing the way the record loop does, for tests that read the
+// month's counters and tables right after.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "driver/process.h"
+#include "driver/settings.h"
+#include "input/logrec.h"
+#include "tally/counters.h"
+#include "tally/hashtab.h"
+#include "tally/nlist.h"
+#include "support/run_program.h"
+
+// Built-in settings, empty lists with the default alias, no current month,
+// zeroed counters and empty tables; quiet unless a test says otherwise.
+inline void start_records()
+{
+    // A month close writes the month's page and graphs: into a scratch
+    // folder of this test process, never into the build tree.
+    static temp_dir scratch;
+    static int entered = chdir(scratch.path.c_str());
+    (void)entered;
+    reset_settings();
+    reset_lists();
+    add_nlist("index.", &index_alias);
+    reset_process();
+    clear_month();
+    dt_site = 0;
+    ht_hit = 0;
+    verbose = 0;
+}
+
+// One line: counted, parsed, processed. Returns 0 when the parser rejects it.
+inline int feed_line(const std::string &line)
+{
+    size_t len = line.size() < LINE_SIZE - 1 ? line.size() : LINE_SIZE - 1;
+    memcpy(buffer, line.data(), len);
+    buffer[len] = '\0';
+    buffer_len = len;
+    tmp_buf = line.data();
+    tmp_buf_len = len;
+    total_rec++;
+    if (parse_record() == 0) {
+        bad_rec++;
+        return 0;
+    }
+    process_record();
+    return 1;
+}
+
+// A combined-format line from its parts; date is "dd/Mmm/yyyy:hh:mm:ss".
+inline std::string log_line(const std::string &host, const std::string &date,
+                            const std::string &path, const std::string &code,
+                            const std::string &size, const std::string &tail = "")
+{
+    return host + " - - [" + date + " +0000] \"GET " + path + " HTTP/1.0\" " + code + " " + size +
+           (tail.empty() ? "" : " " + tail) + "\n";
+}
+
+// The node of that name and kind in a table, or null.
+template <typename Node, typename Table>
+inline Node *find_entry(const Table &tab, const char *name, int group)
+{
+    for (Node *n = tab.bucket[hash(name)]; n != nullptr; n = n->next)
+        if (strcmp(n->string, name) == 0 && (n->flag == NODE_GROUP) == (group != 0))
+            return n;
+    return nullptr;
+}
+
+// Entries in a table, groups included.
+template <typename Node, typename Table> inline int count_entries(const Table &tab)
+{
+    int n = 0;
+    for (Node *const &head : tab.bucket)
+        for (Node *e = head; e != nullptr; e = e->next)
+            n++;
+    return n;
+}
