@@ -91,3 +91,55 @@ TEST(RunMonthPage, FileNamesCarryTheMonthAndTheYearModulo100)
         EXPECT_NE(index.find(c.row), std::string::npos);
     }
 }
+
+TEST(RunMonthPage, DaysAndHoursCloseAtTheRightRecords)
+{
+    static const struct {
+        std::vector<const char *> dates;
+        const char *hist;
+        const char *max_hour;  // Max Hits per Hour of the December page
+    } cases[] = {
+        // The same hour on three days: each day closes its hour, the peak is 1.
+        {{"10/Dec/1998:10:00:00", "11/Dec/1998:10:00:00", "12/Dec/1998:10:00:00"},
+         "12 1998 3 3 1 0 10 12\n", "1"},
+        // A later day of the next month does not stretch December's last day.
+        {{"20/Dec/1998:10:00:00", "25/Jan/1999:10:00:00"},
+         "1 1999 1 1 1 0 25 25\n12 1998 1 1 1 0 20 20\n", "1"},
+        // Two hits in one hour, then a record of another day.
+        {{"20/Dec/1998:10:00:00", "20/Dec/1998:10:59:59", "21/Dec/1998:11:00:00"},
+         "12 1998 3 3 1 0 20 21\n", "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hist);
+        run_options opt;
+        for (const char *d : c.dates)
+            opt.input += std::string("h.example.com - - [") + d + " +0000] \"GET / HTTP/1.0\" 200 1\n";
+        run_result r = run_program(STATMILL_BIN, {"-Q", "-n", "h"}, fixed_clock(opt));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.files["statmill.hist"], c.hist);
+        EXPECT_NE(r.files["usage_1298.html"].find(std::string("Max Hits per Hour</FONT></TD>\n"
+                                                              "<TD ALIGN=right><FONT SIZE=\"-1\"><B>")
+                                                  + c.max_hour + "</B>"),
+                  std::string::npos);
+    }
+}
+
+TEST(RunMonthPage, BadDatesAreSkippedAndCounted)
+{
+    static const char *const dates[] = {
+        "10/Dec/1998:10:-1:00", "10/Dec/1998:10:00:-1", "10/Dec/1998:10:60:00",
+        "10/Dec/1998:10:00:60", "00/Dec/1998:10:00:00", "32/Dec/1998:10:00:00",
+        "10/dec/1998:10:00:00", "10/Dec/-001:10:00:00",
+    };
+    for (const char *d : dates) {
+        SCOPED_TRACE(d);
+        run_options opt;
+        opt.input = std::string("h.example.com - - [") + d + " +0000] \"GET / HTTP/1.0\" 200 1\n"
+                    + "h.example.com - - [11/Dec/1998:10:00:00 +0000] \"GET / HTTP/1.0\" 200 1\n";
+        run_result r = run_program(STATMILL_BIN, {"-n", "h"}, fixed_clock(opt));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "Error: Skipping record (bad date)\n");
+        EXPECT_NE(r.out.find("2 records (1 bad) in "), std::string::npos);
+        EXPECT_EQ(r.files["statmill.hist"], "12 1998 1 1 1 0 11 11\n");
+    }
+}
