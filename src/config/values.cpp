@@ -8,13 +8,31 @@
 
 #include "config/config.h"
 
+// Every copy is also kept on this chain. A setting given again takes a new
+// copy and the old one is never freed (the setting may as well point at an
+// option's argument), so the chain keeps replaced values reachable until the
+// process ends instead of leaving them as leaks.
+struct kept_value {
+    kept_value *next;
+    char *text;
+};
+static kept_value *kept_values;
+
 char *save_opt(const char *text)
 {
     size_t len = strlen(text);
     char *copy = (char *)malloc(len + 1);
     if (copy == nullptr)
         return nullptr;
+    kept_value *k = (kept_value *)malloc(sizeof *k);
+    if (k == nullptr) {
+        free(copy);
+        return nullptr;
+    }
     memcpy(copy, text, len + 1);
+    k->next = kept_values;
+    k->text = copy;
+    kept_values = k;
     return copy;
 }
 

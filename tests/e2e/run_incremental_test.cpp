@@ -1,0 +1,192 @@
+// tests/e2e/run_incremental_test.cpp -- incremental runs (-p) over a log
+// split into parts end where one run over the whole log ends.
+//
+// runs/split.log: 15 records from 29 November 1998 to 2 January 1999, so two
+// month boundaries. No two names of one table share a bucket, so the top
+// tables do not depend on the order of the nodes within a bucket, which a
+// restore reverses. It carries a referrer of 280+ characters (kept as its
+// first 255), code 505 in December and January, and referrers that match
+// the group pattern of runs/group.conf (GroupReferrer search.com).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "e2e/run_support.h"
+
+using namespace run_e2e;
+
+namespace {
+
+std::vector<std::string> log_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line + "\n");
+    return lines;
+}
+
+// Runs the log in parts: a part ends after each line number of cuts.
+run_result run_parts(const std::string &dir, const std::vector<std::string> &lines,
+                     const std::vector<size_t> &cuts)
+{
+    run_result r;
+    size_t from = 0;
+    std::vector<size_t> ends = cuts;
+    ends.push_back(lines.size());
+    for (size_t end : ends) {
+        run_options opt;
+        opt.files["group.conf"] = fixture("runs/group.conf");
+        for (size_t i = from; i < end; i++)
+            opt.files["part.log"] += lines[i];
+        r = run_en(dir, {"-p", "-c", "group.conf", "-n", "www.example.org", "part.log"}, opt);
+        if (r.status != 0)
+            return r;
+        from = end;
+    }
+    return r;
+}
+
+// Every page, month graph and the history equal; the state file holds the
+// same lines. The 12-month graph is left out: a run that reads the history
+// back has each month's kilobytes rounded to whole numbers, as the file
+// stores them, where one run keeps the fraction, and the bar heights follow.
+void expect_same_output(const run_result &want, const run_result &got)
+{
+    for (const auto &f : want.files) {
+        const std::string &n = f.first;
+        if (n == "part.log" || n == "group.conf" || n == "usage.gif")
+            continue;
+        SCOPED_TRACE(n);
+        ASSERT_EQ(got.files.count(n), 1u);
+        if (n == "statmill.current")
+            EXPECT_EQ(sorted_lines(got.files.at(n)), sorted_lines(f.second));
+        else
+            EXPECT_TRUE(got.files.at(n) == f.second);
+    }
+    EXPECT_EQ(got.files.size(), want.files.size());
+}
+
+const std::string long_ref = "http://www.long.example/" + std::string(231, 'p');  // 255 characters
+
+} // namespace
+
+TEST(RunIncremental, SplitRunsEndLikeOneRun)
+{
+    std::vector<std::string> lines = log_lines(fixture("runs/split.log"));
+    ASSERT_EQ(lines.size(), 15u);
+    temp_dir whole;
+    run_result want = run_parts(whole.path + "/work", lines, {});
+    ASSERT_EQ(want.status, 0) << want.err;
+    // What the comparison carries: the cut referrer, code 505 and the group.
+    const std::string &dec = want.files["usage_1298.html"];
+    EXPECT_NE(dec.find(">" + long_ref + "</A>"), std::string::npos);
+    EXPECT_NE(dec.find("Code 505 - HTTP Version Not Supported</FONT></TD>\n"
+                       "<TD ALIGN=right><FONT SIZE=\"-1\"><B>1</B>"),
+              std::string::npos);
+    EXPECT_NE(dec.find("<STRONG>search.com</STRONG>"), std::string::npos);
+    // November: lines 1-3, 2200 B; December: lines 4-11, files are the five
+    // 200s, 3000 B; January: lines 12-15, 2200 B.
+    EXPECT_EQ(want.files["statmill.hist"],
+              "1 1999 4 3 3 2 1 2\n11 1998 3 3 2 2 29 30\n12 1998 8 5 5 3 1 31\n");
+
+    // Cuts between records of different seconds: within a day, an hour, at
+    // month ends, right after the 505 and the long referrer, after every line.
+    static const std::vector<std::vector<size_t>> splits = {
+        {2, 7, 13}, {3, 11}, {5}, {6}, {7}, {12, 14}, {4, 10},
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+    };
+    for (const auto &cuts : splits) {
+        SCOPED_TRACE(::testing::PrintToString(cuts));
+        temp_dir t;
+        run_result got = run_parts(t.path + "/work", lines, cuts);
+        ASSERT_EQ(got.status, 0) << got.err;
+        expect_same_output(want, got);
+    }
+}
+
+TEST(RunIncremental, SecondRunOverTheSameLogChangesNothing)
+{
+    std::vector<std::string> lines = log_lines(fixture("runs/split.log"));
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    run_result first = run_parts(dir, lines, {});
+    ASSERT_EQ(first.status, 0);
+    run_result second = run_parts(dir, lines, {});
+    ASSERT_EQ(second.status, 0) << second.err;
+    expect_same_output(first, second);
+    EXPECT_NE(second.out.find("15 records (15 ignored) in "), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("Reading previous run data..: 02-Jan-1999 12:00:01\n"),
+              std::string::npos) << second.out;
+}
+
+TEST(RunIncremental, RecordOfTheSavedSecondIsSkippedTheNextCounted)
+{
+    const std::string rec = " - - [10/Mar/1999:10:00:%s +0000] \"GET / HTTP/1.0\" 200 100\n";
+    auto line = [&](const char *host, const char *sec) {
+        char buf[256];
+        snprintf(buf, sizeof buf, rec.c_str(), sec);
+        return host + std::string(buf);
+    };
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    run_options one;
+    one.files["a.log"] = line("a.example.com", "00");
+    ASSERT_EQ(run_en(dir, {"-p", "a.log"}, one).status, 0);
+    run_options two;
+    two.files["b.log"] = line("b.example.com", "00") + line("c.example.com", "01");
+    run_result r = run_en(dir, {"-p", "b.log"}, two);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2 records (1 ignored) in "), std::string::npos) << r.out;
+    // a and c counted; b, of the saved second, not.
+    EXPECT_EQ(r.files["statmill.hist"], "3 1999 2 2 2 0 10 10\n");
+    const std::string &page = r.files["usage_0399.html"];
+    EXPECT_NE(page.find("c.example.com"), std::string::npos);
+    EXPECT_EQ(page.find("b.example.com"), std::string::npos);
+}
+
+TEST(RunIncremental, DamagedStateFileIsReportedAndTheRunStartsAfresh)
+{
+    const std::string log = fixture("runs/split.log");
+    run_options fresh;
+    fresh.files["split.log"] = log;
+    run_result want = run_program(STATMILL_BIN, {"-p", "-n", "h", "split.log"}, fixed_clock(fresh));
+    ASSERT_EQ(want.status, 0);
+    static const char *const first_lines[] = {
+        "1998 13 2 12 0 1", "1998 0 2 12 0 1", "1998 12 0 12 0 1", "1998 12 32 12 0 1",
+        "1998 12 2 24 0 1", "1998 12 2 -1 0 1", "1998 12 2 12 60 1", "1998 12 2 12 0 60",
+        "1998 12 2 12 -1 1", "1998 12 2 12 0 -1", "10000 12 2 12 0 1", "-1 12 2 12 0 1",
+        "x", "",
+    };
+    for (const char *first : first_lines) {
+        SCOPED_TRACE(first);
+        run_options opt = fresh;
+        // The rest of the file is a sound state that would skip every record.
+        std::string saved = want.files["statmill.current"];
+        opt.files["statmill.current"] = first + saved.substr(saved.find('\n'));
+        run_result r = run_program(STATMILL_BIN, {"-p", "-n", "h", "split.log"}, fixed_clock(opt));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_NE(r.err.find("Invalid data record statmill.current\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("15 records in "), std::string::npos) << r.out;
+        for (const char *name : {"usage_1198.html", "usage_1298.html", "usage_0199.html",
+                                 "index.html", "statmill.hist", "statmill.current"})
+            EXPECT_TRUE(r.files[name] == want.files[name]) << name;
+    }
+}
+
+TEST(RunIncremental, FailedSaveIsReportedAndThePagesAreWritten)
+{
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/statmill.current").c_str(), 0755), 0);
+    run_options opt;
+    opt.files["split.log"] = fixture("runs/split.log");
+    run_result r = run_en(dir, {"-p", "-n", "h", "split.log"}, opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("Error: Unable to save current run data\n"), std::string::npos) << r.err;
+    for (const char *name : {"usage_1198.html", "usage_1298.html", "usage_0199.html", "index.html",
+                             "statmill.hist"})
+        EXPECT_EQ(r.files.count(name), 1u) << name;
+    EXPECT_TRUE(names_like(r, "statmill.current", "").empty());  // no temp file left behind
+}

@@ -1,0 +1,57 @@
+// tests/e2e/run_support.h -- shared helpers of the whole-run tests.
+// Every run gets a fixed time of generation and the UTC zone, so the pages
+// it writes are the same from run to run and can be compared byte for byte.
+#pragma once
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace run_e2e {
+
+// 01-Jan-2000 00:00 UTC: the time of generation printed on every page.
+inline const char *const fixed_epoch = "946684800";
+
+inline run_options fixed_clock(run_options opt = {})
+{
+    opt.env.push_back({"SOURCE_DATE_EPOCH", fixed_epoch});
+    opt.env.push_back({"TZ", "UTC"});
+    return opt;
+}
+
+// Runs the English program in dir with the fixed clock.
+inline run_result run_en(const std::string &dir, const std::vector<std::string> &args,
+                         run_options opt = {})
+{
+    return run_in(dir, STATMILL_BIN, args, fixed_clock(std::move(opt)));
+}
+
+// The lines of a text, sorted: for files whose line order may differ.
+inline std::vector<std::string> sorted_lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The files a run leaves whose names start with prefix and end with suffix.
+inline std::vector<std::string> names_like(const run_result &r, const std::string &prefix,
+                                           const std::string &suffix)
+{
+    std::vector<std::string> names;
+    for (const auto &f : r.files) {
+        const std::string &n = f.first;
+        if (n.size() >= prefix.size() + suffix.size() && n.compare(0, prefix.size(), prefix) == 0
+            && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(n);
+    }
+    return names;
+}
+
+} // namespace run_e2e
