@@ -7,6 +7,9 @@
 // STATMILL_BROWSER_TESTS=1 asks for them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -251,4 +254,44 @@ TEST(BrowserImageSearch, FindsAPicturePlacedWholeAndNothingElse)
     // A picture larger than the screen, or an empty one, is never found.
     EXPECT_EQ(find_image(pic, filled(40, 30, grey)).w, 0);
     EXPECT_EQ(find_image(filled(40, 30, grey), rgb_image{}).w, 0);
+}
+
+// The run of the browser is bounded: a browser that hangs is killed with the
+// helpers it started, and one that writes no screenshot is a failure.
+TEST(BrowserRun, HungOrSilentBrowserFailsInTime)
+{
+    static const struct {
+        const char *name;
+        const char *script;  // the stand-in browser; $HOME is its scratch folder
+        bool timed_out;
+        const char *log;     // what its output must show
+    } cases[] = {
+        {"hangs", "sleep 30 & echo $! > \"$HOME/helper.pid\"; sleep 30\n", true, ""},
+        {"writes nothing", "exit 0\n", false, ""},
+        {"fails", "echo no display >&2; exit 1\n", false, "no display"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir tmp;
+        std::string fake = tmp.path + "/chromium";
+        write_file(fake, std::string("#!/bin/sh\n") + c.script);
+        ASSERT_EQ(chmod(fake.c_str(), 0700), 0);
+        auto start = std::chrono::steady_clock::now();
+        shot_result r = take_screenshot(fake, "file:///nowhere.html", tmp.path + "/shot.png",
+                                        tmp.path + "/work", 1);
+        auto secs = std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::steady_clock::now() - start).count();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.timed_out, c.timed_out);
+        EXPECT_LT(secs, 10);
+        EXPECT_NE(r.log.find(c.log), std::string::npos) << r.log;
+        std::string helper = read_file(tmp.path + "/work/helper.pid");
+        if (!helper.empty()) {
+            // Gone, or a zombie waiting for its new parent to reap it.
+            std::string stat = read_file("/proc/" + std::to_string(std::stoi(helper)) + "/stat");
+            size_t paren = stat.rfind(')');
+            EXPECT_TRUE(stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z"))
+                << "the browser's helper still runs";
+        }
+    }
 }
