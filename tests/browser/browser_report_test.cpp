@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,13 +72,34 @@ bool is_file(const std::string &path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
+// The quoted values that follow each "key" (such as " HREF=\"") in text.
+std::vector<std::string> quoted_after(const std::string &text, const std::string &key)
+{
+    std::vector<std::string> values;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        at += key.size();
+        size_t end = text.find('"', at);
+        if (end == std::string::npos)
+            break;
+        values.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return values;
+}
+
+// The number after "key" in tag, or -1.
+long number_after(const std::string &tag, const std::string &key)
+{
+    size_t at = tag.find(key);
+    if (at == std::string::npos)
+        return -1;
+    return strtol(tag.c_str() + at + key.size(), nullptr, 10);
+}
+
 std::set<std::string> anchors_of(const std::string &html)
 {
-    static const std::regex anchor("<A NAME=\"([^\"]*)\">");
-    std::set<std::string> names;
-    for (std::sregex_iterator a(html.begin(), html.end(), anchor), end; a != end; ++a)
-        names.insert((*a)[1]);
-    return names;
+    std::vector<std::string> names = quoted_after(html, "<A NAME=\"");
+    return std::set<std::string>(names.begin(), names.end());
 }
 
 // Every HREF and SRC of the page resolves the way a browser resolves it from
@@ -88,12 +108,13 @@ std::set<std::string> anchors_of(const std::string &html)
 // the program's home page) are outside the report.
 void expect_links_resolve(const std::string &dir, const std::string &page)
 {
-    static const std::regex ref("(HREF|SRC)=\"([^\"]*)\"");
     std::string html = read_file(dir + "/" + page);
     std::set<std::string> here = anchors_of(html);
+    std::vector<std::string> targets = quoted_after(html, " HREF=\"");
+    for (const std::string &src : quoted_after(html, " SRC=\""))
+        targets.push_back(src);
     int local = 0;
-    for (std::sregex_iterator m(html.begin(), html.end(), ref), end; m != end; ++m) {
-        std::string target = (*m)[2];
+    for (const std::string &target : targets) {
         if (target.find("://") != std::string::npos || target.rfind("mailto:", 0) == 0)
             continue;
         SCOPED_TRACE(page + ": " + target);
@@ -118,15 +139,16 @@ void expect_links_resolve(const std::string &dir, const std::string &page)
 // browser shows the GIF unscaled.
 void expect_img_sizes(const std::string &dir, const std::string &page)
 {
-    static const std::regex img("<IMG SRC=\"([^\"]*)\"[^>]* HEIGHT=([0-9]+) WIDTH=([0-9]+)>");
     std::string html = read_file(dir + "/" + page);
     int n = 0;
-    for (std::sregex_iterator m(html.begin(), html.end(), img), end; m != end; ++m, ++n) {
-        std::string src = (*m)[1];
-        SCOPED_TRACE(page + ": " + src);
-        rgb_image gif = load_image(dir + "/" + src, false);
-        EXPECT_EQ(gif.w, std::stoi((*m)[3]));
-        EXPECT_EQ(gif.h, std::stoi((*m)[2]));
+    for (size_t at = html.find("<IMG "); at != std::string::npos; at = html.find("<IMG ", at + 1), n++) {
+        std::string tag = html.substr(at, html.find('>', at) - at);
+        std::vector<std::string> src = quoted_after(tag, " SRC=\"");
+        ASSERT_EQ(src.size(), 1u) << tag;
+        SCOPED_TRACE(page + ": " + src[0]);
+        rgb_image gif = load_image(dir + "/" + src[0], false);
+        EXPECT_EQ(gif.w, number_after(tag, " WIDTH="));
+        EXPECT_EQ(gif.h, number_after(tag, " HEIGHT="));
     }
     EXPECT_GT(n, 0) << page << " has no graph";
 }
