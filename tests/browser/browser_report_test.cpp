@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "browser/chromium.h"
@@ -308,12 +309,20 @@ TEST(BrowserRun, HungOrSilentBrowserFailsInTime)
         EXPECT_LT(secs, 10);
         EXPECT_NE(r.log.find(c.log), std::string::npos) << r.log;
         std::string helper = read_file(tmp.path + "/work/helper.pid");
+        EXPECT_EQ(helper.empty(), !c.timed_out) << "the hung stand-in started its helper";
         if (!helper.empty()) {
-            // Gone, or a zombie waiting for its new parent to reap it.
-            std::string stat = read_file("/proc/" + std::to_string(std::stoi(helper)) + "/stat");
-            size_t paren = stat.rfind(')');
-            EXPECT_TRUE(stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z"))
-                << "the browser's helper still runs";
+            // Gone, or a zombie waiting for its new parent to reap it; the
+            // kill may take a moment to land on a busy machine.
+            std::string proc = "/proc/" + std::to_string(std::stoi(helper)) + "/stat";
+            bool dead = false;
+            for (int i = 0; i < 100 && !dead; i++) {
+                std::string stat = read_file(proc);
+                size_t paren = stat.rfind(')');
+                dead = stat.empty() || (paren != std::string::npos && stat.compare(paren + 2, 1, "Z") == 0);
+                if (!dead)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_TRUE(dead) << "the browser's helper still runs";
         }
     }
 }
