@@ -32,10 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int level = 0; level <= 6; level++) {
         log_rec = saved;
         mangle_agent = level;
-        clean_record();
+        field_lens lens;
+        clean_record_lens(&lens);
         if (strlen(log_rec.agent) > 63 || strlen(log_rec.url) >= URL_SIZE ||
             strlen(log_rec.refer) > 255)
             __builtin_trap();
+        if (lens.url != strlen(log_rec.url) || lens.refer != strlen(log_rec.refer) ||
+            lens.agent != strlen(log_rec.agent))
+            __builtin_trap();  // the lengths the record path relies on
     }
     return 0;
 }

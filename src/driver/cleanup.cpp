@@ -11,74 +11,93 @@
 
 enum { REFER_KEEP = 255, AGENT_KEEP = 63 };
 
-// The request's second word: method and protocol version are dropped.
-static void request_to_url(char *url)
+// The first of the characters c1, c2 in s[0..len), or null.
+static char *find_either(char *s, size_t len, char c1, char c2)
 {
-    if (url[0] == '\0')
-        return;
+    for (size_t i = 0; i < len; i++)
+        if (s[i] == c1 || s[i] == c2)
+            return s + i;
+    return nullptr;
+}
+
+// The request's second word: method and protocol version are dropped.
+// Returns the new length.
+static size_t request_to_url(char *url, size_t len)
+{
+    if (len == 0)
+        return 0;
     if (url[1] == '-') {
         url[0] = '-';
         url[1] = '\0';
-        return;
+        return 1;
     }
-    char *p = strchr(url, ' ');
+    char *p = (char *)memchr(url, ' ', len), *end = url + len;
     if (p == nullptr)
-        return;  // one word: the field stays as it is, quotes included
+        return len;  // one word: the field stays as it is, quotes included
     while (*p == ' ')
         p++;
     if (p[0] == '/' && p[1] == '/')
         p++;
-    size_t n = strcspn(p, " \"");
+    char *stop = find_either(p, (size_t)(end - p), ' ', '"');
+    size_t n = stop ? (size_t)(stop - p) : (size_t)(end - p);
     memmove(url, p, n);
     url[n] = '\0';
+    return n;
 }
 
 // Cuts the URL before the first index alias that stands at its start or after a "/".
-static void cut_index_alias(char *url)
+static size_t cut_index_alias(char *url, size_t len)
 {
     for (nlist *a = index_alias; a != nullptr; a = a->next) {
-        char *p = strstr(url, a->string);
+        char *p = (char *)memmem(url, len, a->string, a->len);
         if (p == nullptr || (p != url && p[-1] != '/'))
             continue;
         *p = '\0';
-        if (url[0] == '\0') {
+        if (p == url) {
             url[0] = '/';
             url[1] = '\0';
+            return 1;
         }
-        return;
+        return (size_t)(p - url);
     }
+    return len;
 }
 
-static void clean_url(char *url)
+static size_t clean_url(char *url, size_t len)
 {
-    request_to_url(url);
-    unescape(url);
-    if (url[0] != '\0') {
-        char *q = strchr(url + 1, '?');
-        if (q != nullptr)
+    len = request_to_url(url, len);
+    len = unescape_len(url, len);
+    if (len > 1) {
+        char *q = (char *)memchr(url + 1, '?', len - 1);
+        if (q != nullptr) {
             *q = '\0';
+            len = (size_t)(q - url);
+        }
     }
-    cut_index_alias(url);
+    return cut_index_alias(url, len);
 }
 
 static char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + 'a' - 'A') : c; }
 
-static void clean_referrer(char *ref)
+static size_t clean_referrer(char *ref, size_t len)
 {
-    size_t len = strlen(ref);
     if (ref[0] == '"') {
         if (len < 2) {
             ref[0] = '\0';
+            len = 0;
         } else {
             memmove(ref, ref + 1, len - 2);
-            ref[len - 2] = '\0';
+            len -= 2;
+            ref[len] = '\0';
         }
     }
-    unescape(ref);
-    if (ref[0] != '\0' && ref[1] != '\0') {
-        char *q = strpbrk(ref + 1, "?+");
-        if (q != nullptr)
+    len = unescape_len(ref, len);
+    if (len >= 2) {
+        char *q = find_either(ref + 1, len - 1, '?', '+');
+        if (q != nullptr) {
             *q = '\0';
+            len = (size_t)(q - ref);
+        }
     }
     if (ref[0] == 'h' || ref[0] == 'H') {
         char *p = ref;
@@ -89,8 +108,11 @@ static void clean_referrer(char *ref)
                 *p = lower(*p);
         }
     }
-    if (strlen(ref) > REFER_KEEP)
+    if (len > REFER_KEEP) {
         ref[REFER_KEEP] = '\0';
+        len = REFER_KEEP;
+    }
+    return len;
 }
 
 // The reduced agent being built: at most 63 characters.
@@ -187,28 +209,36 @@ void mangle_agent_text(const char *agent, int level, char *out)
     out[t.len] = '\0';
 }
 
-// Strips the quotes (or parentheses) around an agent; a lone quote becomes empty.
-static void strip_agent_quotes(char *agent)
+// Strips the quotes (or parentheses) around an agent; a lone quote becomes
+// empty. Returns the new length.
+static size_t strip_agent_quotes(char *agent, size_t len)
 {
     if (agent[0] != '"' && agent[0] != '(')
-        return;
-    size_t len = strlen(agent);
+        return len;
     if (len < 2) {
         agent[0] = '\0';
-        return;
+        return 0;
     }
     memmove(agent, agent + 1, len - 2);
     agent[len - 2] = '\0';
+    return len - 2;
+}
+
+void clean_record_lens(field_lens *lens)
+{
+    lens->url = clean_url(log_rec.url, strnlen(log_rec.url, sizeof log_rec.url));
+    lens->refer = clean_referrer(log_rec.refer, strnlen(log_rec.refer, sizeof log_rec.refer));
+    size_t agent_len = strnlen(log_rec.agent, sizeof log_rec.agent);
+    if (mangle_agent != 0) {
+        char reduced[AGENT_KEEP + 1];
+        mangle_agent_text(log_rec.agent, mangle_agent, reduced);
+        agent_len = str_copy(log_rec.agent, reduced);
+    }
+    lens->agent = strip_agent_quotes(log_rec.agent, agent_len);
 }
 
 void clean_record()
 {
-    clean_url(log_rec.url);
-    clean_referrer(log_rec.refer);
-    if (mangle_agent != 0) {
-        char reduced[AGENT_KEEP + 1];
-        mangle_agent_text(log_rec.agent, mangle_agent, reduced);
-        str_copy(log_rec.agent, reduced);
-    }
-    strip_agent_quotes(log_rec.agent);
+    field_lens lens;
+    clean_record_lens(&lens);
 }

@@ -1,9 +1,17 @@
 // driver/cleanup.h -- the cleanup of a record's request, referrer and agent.
 #pragma once
 
+#include <cstddef>
+
 // Turns log_rec.url into the URL, normalises log_rec.refer and reduces
 // log_rec.agent, in place and within the fields' sizes.
 void clean_record();
+
+struct field_lens {
+    size_t url, refer, agent;
+};
+// The same, also telling the lengths of the cleaned fields.
+void clean_record_lens(field_lens *lens);
 // The agent reduction of one text at a level (1..5; below 1 acts like 1).
 // Writes at most 63 characters and a terminator into out (64 bytes).
 void mangle_agent_text(const char *agent, int level, char *out);

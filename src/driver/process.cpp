@@ -58,23 +58,49 @@ static int date_number(const char *dt, size_t len, size_t pos)
     return neg ? -v : v;
 }
 
+static int is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The month of three letters at p: 1 for "Jan" to 12 for "Dec", 0 for none.
+static int month_number(const char *p)
+{
+    for (int i = 0; i < 12; i++)
+        if (p[0] == log_month[i][0] && p[1] == log_month[i][1] && p[2] == log_month[i][2])
+            return i + 1;
+    return 0;
+}
+
+// The usual shape "[dd/Mmm/yyyy:hh:mm:ss" followed by a non-digit: every
+// number then reads as its two or four digits.
+static int usual_date(const char *dt, size_t len)
+{
+    return len >= 21 && is_digit(dt[1]) && is_digit(dt[2]) && dt[3] == '/' && dt[7] == '/' &&
+           is_digit(dt[8]) && is_digit(dt[9]) && is_digit(dt[10]) && is_digit(dt[11]) &&
+           dt[12] == ':' && is_digit(dt[13]) && is_digit(dt[14]) && dt[15] == ':' &&
+           is_digit(dt[16]) && is_digit(dt[17]) && dt[18] == ':' && is_digit(dt[19]) &&
+           is_digit(dt[20]) && (len == 21 || !is_digit(dt[21]));
+}
+
+static int two_digits(const char *p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
 // Reads the record's date; 0 when it is bad.
 static int read_date(rec_time *t)
 {
     const char *dt = log_rec.datetime;
-    size_t len = strlen(dt);
-    t->month = 0;
-    if (len >= 7)
-        for (int i = 0; i < 12; i++)
-            if (memcmp(dt + 4, log_month[i], 3) == 0) {
-                t->month = i + 1;
-                break;
-            }
-    t->year = date_number(dt, len, 8);
-    t->day = date_number(dt, len, 1);
-    t->hour = date_number(dt, len, 13);
-    t->min = date_number(dt, len, 16);
-    t->sec = date_number(dt, len, 19);
+    size_t len = strnlen(dt, sizeof log_rec.datetime);
+    t->month = len >= 7 ? month_number(dt + 4) : 0;
+    if (usual_date(dt, len)) {
+        t->year = two_digits(dt + 8) * 100 + two_digits(dt + 10);
+        t->day = two_digits(dt + 1);
+        t->hour = two_digits(dt + 13);
+        t->min = two_digits(dt + 16);
+        t->sec = two_digits(dt + 19);
+    } else {
+        t->year = date_number(dt, len, 8);
+        t->day = date_number(dt, len, 1);
+        t->hour = date_number(dt, len, 13);
+        t->min = date_number(dt, len, 16);
+        t->sec = date_number(dt, len, 19);
+    }
     if (t->hour > 23 || t->hour < 0)
         t->hour = 0;
     return t->month != 0 && t->day >= 1 && t->day <= 31 && t->min >= 0 && t->min <= 59 &&
@@ -143,9 +169,12 @@ static void advance_time(const rec_time *t)
     }
 }
 
-// Lengths of the cleaned fields, measured once per record.
+// Lengths of the cleaned fields, measured once per record, and the hash of
+// the host, taken before anything else so that the month's index slot is on
+// its way while the record is dated and cleaned.
 struct rec_lens {
     size_t host, url, refer, agent;
+    uint64_t h_host;
 };
 
 // Most lists are empty; the call is saved for them.
@@ -170,12 +199,11 @@ static void count_tallies(int is_file, rec_lens *n)
     int want_agent = ntop_agents != 0 && log_rec.agent[0] != '\0';
     // Hash every name first and start loading the index slots, so that the
     // lookups below wait for memory once rather than five times in a row.
-    uint64_t h_host = tally_hash(log_rec.hostname, n->host, NODE_NORMAL);
+    uint64_t h_host = n->h_host;
+    tally_prefetch_node(&sm_htab.index, h_host);
     uint64_t h_url = want_url ? tally_hash(log_rec.url, n->url, NODE_NORMAL) : 0;
     uint64_t h_ref = want_ref ? tally_hash(log_rec.refer, n->refer, NODE_NORMAL) : 0;
     uint64_t h_agent = want_agent ? tally_hash(log_rec.agent, n->agent, NODE_NORMAL) : 0;
-    tally_prefetch(&sd_htab.index, h_host);
-    tally_prefetch(&sm_htab.index, h_host);
     if (want_url)
         tally_prefetch(&um_htab.index, h_url);
     if (want_ref)
@@ -183,11 +211,12 @@ static void count_tallies(int is_file, rec_lens *n)
     if (want_agent)
         tally_prefetch(&am_htab.index, h_agent);
 
-    if (put_hnode_hashed(log_rec.hostname, n->host, h_host, NODE_NORMAL, 1, (uint32_t)is_file,
-                         size, &dt_site, &sd_htab))
+    int day_failed, month_failed;
+    put_site(log_rec.hostname, n->host, h_host, (uint32_t)is_file, size, &day_failed,
+             &month_failed);
+    if (day_failed)
         say_warning("%s %s\n", msg_nomem_dh, log_rec.hostname);
-    if (put_hnode_hashed(log_rec.hostname, n->host, h_host, NODE_NORMAL, 1, (uint32_t)is_file,
-                         size, &t_site, &sm_htab))
+    if (month_failed)
         say_warning("%s %s\n", msg_nomem_mh, log_rec.hostname);
     if (want_url && put_unode_hashed(log_rec.url, n->url, h_url, NODE_NORMAL, 1, size, &t_url,
                                      &um_htab))
@@ -251,6 +280,10 @@ static void count_groups(int is_file, const rec_lens *n)
 
 void process_record()
 {
+    rec_lens n;
+    n.host = strlen(log_rec.hostname);
+    n.h_host = tally_hash(log_rec.hostname, n.host, NODE_NORMAL);
+    tally_prefetch(&sm_htab.index, n.h_host);
     rec_time t;
     if (!read_date(&t)) {
         bad_rec++;
@@ -269,10 +302,12 @@ void process_record()
         ign_rec++;
         return;
     }
-    clean_record();
+    field_lens cleaned;
+    clean_record_lens(&cleaned);
     advance_time(&t);
-    rec_lens n = {strlen(log_rec.hostname), strlen(log_rec.url), strlen(log_rec.refer),
-                  strlen(log_rec.agent)};
+    n.url = cleaned.url;
+    n.refer = cleaned.refer;
+    n.agent = cleaned.agent;
     if (ignored(&n)) {
         ign_rec++;
         return;

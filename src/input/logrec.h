@@ -35,5 +35,7 @@ void fmt_logrec();
 int parse_record();
 // Decodes %-escapes of printable characters in place; returns str (null stays null).
 char *unescape(char *str);
+// The same for a text of len characters; returns its new length.
+size_t unescape_len(char *str, size_t len);
 // Value 0..15 of a hexadecimal digit, 0 for any other character.
 int from_hex(char c);

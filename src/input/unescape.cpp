@@ -14,13 +14,11 @@ int from_hex(char c)
 // Only "%" followed by 2..7 starts an escape; both characters after the "%"
 // are consumed whatever the second is. Values outside 32..126 become "_".
 // Escapes of control characters and of bytes above 127 stay as they are.
-char *unescape(char *str)
+size_t unescape_len(char *str, size_t len)
 {
-    if (str == nullptr)
-        return nullptr;
-    char *in = strchr(str, '%'), *out = in;  // nothing moves before the first "%"
+    char *in = (char *)memchr(str, '%', len), *out = in;  // nothing moves before the first "%"
     if (in == nullptr)
-        return str;
+        return len;
     while (*in) {
         if (in[0] == '%' && in[1] >= '2' && in[1] <= '7') {
             int v = (in[1] - '0') * 16;
@@ -36,5 +34,12 @@ char *unescape(char *str)
         }
     }
     *out = '\0';
+    return (size_t)(out - str);
+}
+
+char *unescape(char *str)
+{
+    if (str != nullptr)
+        unescape_len(str, strlen(str));
     return str;
 }

@@ -4,6 +4,8 @@
 // order. Every node is cut from the table's pool together with its name.
 #include "tally/hashtab.h"
 
+#include "tally/counters.h"
+
 #include <cstring>
 
 #include "driver/say.h"
@@ -18,6 +20,10 @@ anode_table am_htab;
 uint32_t ul_bogus;
 
 static const char direct_request[] = "- (Direct Request)";
+
+// Counts the emptyings of the day's site table: a month node's day_twin is
+// valid only while its day_gen equals this.
+static uint32_t day_gen = 1;
 
 unsigned hash_len(const char *str, size_t len)
 {
@@ -197,7 +203,12 @@ template <typename Table> static void del_list(Table *t)
     pool_empty(&t->pool);
 }
 
-void del_hlist(hnode_table *htab) { del_list(htab); }
+void del_hlist(hnode_table *htab)
+{
+    if (htab == &sd_htab)
+        day_gen++;
+    del_list(htab);
+}
 void del_ulist(unode_table *htab) { del_list(htab); }
 void del_rlist(rnode_table *htab) { del_list(htab); }
 void del_alist(anode_table *htab) { del_list(htab); }
@@ -225,6 +236,15 @@ void tally_prefetch(const node_index *ix, uint64_t hash)
         __builtin_prefetch(&ix->slots[(size_t)hash & (ix->cap - 1)]);
 }
 
+void tally_prefetch_node(const node_index *ix, uint64_t hash)
+{
+    if (ix->cap != 0) {
+        const index_slot &s = ix->slots[(size_t)hash & (ix->cap - 1)];
+        if (s.node != nullptr)
+            __builtin_prefetch(s.node);
+    }
+}
+
 int put_hnode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
                      uint32_t file, uint64_t xfer, uint32_t *ctr, hnode_table *htab)
 {
@@ -235,4 +255,35 @@ int put_unode_hashed(const char *str, size_t len, uint64_t hash, int type, uint3
                      uint64_t xfer, uint32_t *ctr, unode_table *htab)
 {
     return add_unode(str, len, type, count, (double)xfer, ctr, htab, hash);
+}
+
+void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
+              int *day_failed, int *month_failed)
+{
+    hnode *month = get_node<hnode>(&sm_htab, str, len, HNODE_CAP, NODE_NORMAL, &t_site,
+                                   hidden_sites, hash);
+    hnode *day;
+    if (month != nullptr && month->day_gen == day_gen) {
+        day = month->day_twin;
+    } else {
+        day = get_node<hnode>(&sd_htab, str, len, HNODE_CAP, NODE_NORMAL, &dt_site,
+                              hidden_sites, hash);
+        if (month != nullptr && day != nullptr) {
+            month->day_twin = day;
+            month->day_gen = day_gen;
+        }
+    }
+    *day_failed = day == nullptr;
+    *month_failed = month == nullptr;
+    double bytes = (double)xfer;
+    if (day != nullptr) {
+        day->count++;
+        day->files += file;
+        day->xfer += bytes;
+    }
+    if (month != nullptr) {
+        month->count++;
+        month->files += file;
+        month->xfer += bytes;
+    }
 }

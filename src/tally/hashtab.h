@@ -25,6 +25,8 @@ struct hnode {        // a site
     double xfer;      // bytes
     hnode *next;      // next node of the chain
     uint32_t len;     // strlen(string)
+    uint32_t day_gen; // a month node: the day for which day_twin is valid
+    hnode *day_twin;  // a month node: its node in the day's table
 };
 
 struct unode {        // a URL
@@ -116,6 +118,8 @@ int put_anode_len(const char *str, size_t len, int type, uint32_t count, uint32_
 // when the name is longer or (put_rnode_hashed) is rewritten as a direct request.
 uint64_t tally_hash(const char *str, size_t len, int type);
 void tally_prefetch(const node_index *ix, uint64_t hash);
+// Once the slot has arrived: starts loading the node it points at.
+void tally_prefetch_node(const node_index *ix, uint64_t hash);
 int put_hnode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
                      uint32_t file, uint64_t xfer, uint32_t *ctr, hnode_table *htab);
 int put_unode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
@@ -124,6 +128,15 @@ int put_rnode_hashed(char *str, size_t len, uint64_t hash, int type, uint32_t co
                      uint32_t *ctr, rnode_table *htab);
 int put_anode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
                      uint32_t *ctr, anode_table *htab);
+
+// A record's site, added to the day's table (counter dt_site) and the
+// month's (counter t_site) as two put_hnode calls would. The month's node
+// remembers the day's node of the same name until the day's table is
+// emptied, so most records need one lookup instead of two. The results are
+// those of the two calls: *day_failed and *month_failed are set to 1 when
+// memory was exhausted.
+void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
+              int *day_failed, int *month_failed);
 
 // The state restore adds stored byte totals whole, not through a 32-bit amount.
 int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, double xfer,
