@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "driver/settings.h"
 #include "driver/text.h"
 #include "input/logrec.h"
@@ -11,12 +15,39 @@
 
 enum { REFER_KEEP = 255, AGENT_KEEP = 63 };
 
-// The first of the characters c1, c2 in s[0..len), or null.
+// The first of the characters c1, c2 in s[0..len), or null; sixteen bytes
+// at a time where the processor allows.
 static char *find_either(char *s, size_t len, char c1, char c2)
 {
-    for (size_t i = 0; i < len; i++)
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i v1 = _mm_set1_epi8(c1), v2 = _mm_set1_epi8(c2);
+    for (; i + 16 <= len; i += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(s + i));
+        unsigned m = (unsigned)_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, v1), _mm_cmpeq_epi8(v, v2)));
+        if (m != 0)
+            return s + i + __builtin_ctz(m);
+    }
+#endif
+    for (; i < len; i++)
         if (s[i] == c1 || s[i] == c2)
             return s + i;
+    return nullptr;
+}
+
+// The first place of pat[0..plen) in s[0..len), or null.
+static char *find_text(char *s, size_t len, const char *pat, size_t plen)
+{
+    if (plen == 0)
+        return s;
+    for (char *p = s, *end = s + len; (size_t)(end - p) >= plen; p++) {
+        p = (char *)memchr(p, pat[0], (size_t)(end - p) - plen + 1);
+        if (p == nullptr)
+            return nullptr;
+        if (memcmp(p + 1, pat + 1, plen - 1) == 0)
+            return p;
+    }
     return nullptr;
 }
 
@@ -49,7 +80,7 @@ static size_t request_to_url(char *url, size_t len)
 static size_t cut_index_alias(char *url, size_t len)
 {
     for (nlist *a = index_alias; a != nullptr; a = a->next) {
-        char *p = (char *)memmem(url, len, a->string, a->len);
+        char *p = find_text(url, len, a->string, a->len);
         if (p == nullptr || (p != url && p[-1] != '/'))
             continue;
         *p = '\0';

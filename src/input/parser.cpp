@@ -35,6 +35,7 @@ struct special_chars {
         const char *chars = " \"[]()";
         for (int i = 0; chars[i]; i++)
             is[(unsigned char)chars[i]] = 1;
+        is[0] = 1;  // a NUL ends the line
     }
 };
 static constexpr special_chars special;
@@ -131,41 +132,123 @@ void fmt_logrec()
     }
 }
 
+// Bit i set when buffer[base + i] is one of the six characters or a NUL;
+// base + 16 must not pass the line's end.
+static inline __attribute__((always_inline)) unsigned special_mask(size_t base)
+{
+#ifdef __SSE2__
+    __m128i v = _mm_loadu_si128((const __m128i *)(buffer + base));
+    __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('[')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('(')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(')')))));
+    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return (unsigned)_mm_movemask_epi8(hit);
+#else
+    unsigned m = 0;
+    for (unsigned i = 0; i < 16; i++)
+        m |= (unsigned)special.is[(unsigned char)buffer[base + i]] << i;
+    return m;
+#endif
+}
+
+// A NUL met by the walk ends the line there (and a line feed just before
+// it is not part of the line either).
+static inline size_t end_line_at(size_t i)
+{
+    if (i > 0 && buffer[i - 1] == '\n')
+        i--;
+    line_end = i;
+    return i;
+}
+
+// The next double quote at or after i, or line_end.
+static inline __attribute__((always_inline)) size_t next_quote(size_t i)
+{
+#ifdef __SSE2__
+    for (; i + 16 <= line_end; i += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(buffer + i));
+        unsigned m = (unsigned)_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+        if (m != 0) {
+            i += (size_t)__builtin_ctz(m);
+            return buffer[i] == '"' ? i : end_line_at(i);
+        }
+    }
+#endif
+    for (; i < line_end; i++)
+        if (buffer[i] == '"' || buffer[i] == '\0')
+            return buffer[i] == '"' ? i : end_line_at(i);
+    return line_end;
+}
+
 // Where the field that starts at p (in the walk's base state, as every field
 // does) ends: at the next blank outside quotes, brackets and parentheses, or
 // at the line's end. The same walk as fmt_logrec, one field at a time, so the
-// record's fields are found without splitting the rest of the line.
-static inline __attribute__((always_inline)) size_t scan_field(size_t p)
+// record's fields are found without splitting the rest of the line; each
+// sixteen bytes are looked at once, and a quoted part is passed in one jump.
+static inline __attribute__((always_inline)) size_t scan_field(size_t base)
 {
     int brackets = 0, parens = 0;
-    for (;;) {
-        p = next_special(p);
-        if (p >= line_end)
-            return line_end;
-        switch (buffer[p]) {
-        case ' ':
-            if (brackets == 0 && parens == 0)
-                return p;
-            break;
-        case '"': {
-            const char *q = (const char *)memchr(buffer + p + 1, '"', line_end - p - 1);
-            if (q == nullptr)
-                return line_end;
-            p = (size_t)(q - buffer);
-            break;
+    while (base < line_end) {
+        unsigned m;
+        if (base + 16 <= line_end) {
+            m = special_mask(base);
+        } else {
+            m = 0;
+            for (size_t i = base; i < line_end; i++)
+                m |= (unsigned)special.is[(unsigned char)buffer[i]] << (i - base);
         }
-        case '[': brackets++; break;
-        case ']': if (brackets > 0) brackets--; break;
-        case '(': parens++; break;
-        default: if (parens > 0) parens--; break;  // ')'
+        size_t next = base + 16;
+        while (m != 0) {
+            size_t q = base + (size_t)__builtin_ctz(m);
+            m &= m - 1;
+            char c = buffer[q];
+            if (c == ' ') {
+                if (brackets == 0 && parens == 0)
+                    return q;
+            } else if (c == '"') {
+                size_t close = next_quote(q + 1);
+                if (close >= line_end)
+                    return line_end;
+                next = close + 1;
+                break;
+            } else if (c == '[') {
+                brackets++;
+            } else if (c == ']') {
+                if (brackets > 0) brackets--;
+            } else if (c == '(') {
+                parens++;
+            } else if (c == ')') {
+                if (parens > 0) parens--;
+            } else {
+                return end_line_at(q);  // NUL
+            }
         }
-        p++;
+        base = next;
     }
+    return line_end;
 }
 
 // Set once fmt_logrec has split the whole line; until then each field's end
 // is found by scan_field.
 static int split_done;
+
+// 1 when pos is at the line's end, a NUL there included.
+// Once the line is split, NULs are separators and line_end is exact.
+static int at_line_end(size_t pos)
+{
+    if (!split_done && pos < line_end) {
+        if (buffer[pos] == '\0')
+            end_line_at(pos);
+        else if (buffer[pos] == '\n' && buffer[pos + 1] == '\0')
+            end_line_at(pos + 1);
+    }
+    return pos >= line_end;
+}
+
 
 // Length of the field that starts at pos: up to its separator or the line's end.
 static inline __attribute__((always_inline)) size_t field_len(size_t pos)
@@ -252,7 +335,11 @@ int parse_record()
     log_rec.resp_code = 0;
     log_rec.xfer_size = 0;
 
-    set_line_end();
+    // The line feed is not part of the line; a NUL, met by the field walk,
+    // ends it earlier.
+    line_end = buffer_len < LINE_SIZE ? buffer_len : LINE_SIZE - 1;
+    if (line_end > 0 && buffer[line_end - 1] == '\n')
+        line_end--;
     split_done = 0;
 
     size_t pos = 0;
@@ -274,11 +361,11 @@ int parse_record()
     // A date of fewer than four characters has no fourth one: nothing left
     // over from an earlier line is looked at.
     if (log_rec.datetime[0] != '[' || strnlen(log_rec.datetime, 4) < 4 ||
-        log_rec.datetime[3] != '/' || pos >= line_end)
+        log_rec.datetime[3] != '/' || at_line_end(pos))
         return 0;
 
     copy_field(log_rec.url, sizeof log_rec.url, &pos, msg_big_req);
-    if (log_rec.url[0] != '"' || pos >= line_end)
+    if (log_rec.url[0] != '"' || at_line_end(pos))
         return 0;
 
     size_t len = field_len(pos);

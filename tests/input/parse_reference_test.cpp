@@ -80,6 +80,8 @@ std::string random_line(std::mt19937 &rng)
         line += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
     if (rng() % 2)
         line += "\n";
+    if (rng() % 8 == 0)  // a NUL ends the line wherever it stands
+        line.insert(rng() % (line.size() + 1), 1, '\0');
     return line;
 }
 
