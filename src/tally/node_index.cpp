@@ -67,7 +67,7 @@ int index_reserve(node_index *ix)
     size_t cap = ix->cap ? ix->cap * 2 : 1024;
     if (tally_fail_alloc)
         return 1;
-    index_slot *slots = (index_slot *)calloc(cap, sizeof *slots);
+    index_slot *slots = (index_slot *)table_alloc(cap * sizeof *slots, 1);
     if (slots == nullptr)
         return 1;
     for (size_t i = 0; i < ix->cap; i++)

@@ -2,11 +2,31 @@
 // from large chunks; emptying the table hands every chunk back at once and
 // keeps it for the next day or month, so the day table that is emptied every
 // day allocates nothing after its busiest day.
+#include <sys/mman.h>
+
 #include <cstdlib>
+#include <cstring>
 
 #include "tally/node_store.h"
 
-static const size_t CHUNK_SIZE = 256 * 1024;
+static const size_t HUGE_PAGE = 2 * 1024 * 1024;
+static const size_t CHUNK_SIZE = HUGE_PAGE - sizeof(pool_chunk);
+
+void *table_alloc(size_t size, int zero)
+{
+    if (size < HUGE_PAGE)
+        return zero ? calloc(1, size) : malloc(size);
+    size_t rounded = (size + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    void *p = aligned_alloc(HUGE_PAGE, rounded);
+    if (p == nullptr)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(p, rounded, MADV_HUGEPAGE);  // a hint; without huge pages all works as before
+#endif
+    if (zero)
+        memset(p, 0, size);
+    return p;
+}
 
 static pool_chunk *take_chunk(node_pool *pool, size_t need)
 {
@@ -17,7 +37,7 @@ static pool_chunk *take_chunk(node_pool *pool, size_t need)
         return c;
     }
     size_t size = need > CHUNK_SIZE ? need : CHUNK_SIZE;
-    pool_chunk *c = (pool_chunk *)malloc(sizeof(pool_chunk) + size);
+    pool_chunk *c = (pool_chunk *)table_alloc(sizeof(pool_chunk) + size, 0);
     if (c != nullptr)
         c->size = size;
     return c;

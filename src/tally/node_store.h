@@ -30,10 +30,41 @@ void index_insert(node_index *ix, uint64_t hash, void *node);
 // Forgets every node; the slots are kept for the next use.
 void index_clear(node_index *ix);
 
+// size bytes for a large table part (pool chunk, index), zeroed when zero is
+// set. Parts of 2 MiB and more are aligned to 2 MiB and offered to the
+// system's huge pages: a month's tables are touched at random, and with small
+// pages nearly every lookup would also miss the address translation cache.
+// Freed with free().
+void *table_alloc(size_t size, int zero);
+
 // size bytes, 8-aligned, from the pool; null when memory is exhausted.
 void *pool_alloc(node_pool *pool, size_t size);
 // Releases everything allocated from the pool at once; the chunks are kept.
 void pool_empty(node_pool *pool);
+
+// a[0..len) equals b[0..len): eight bytes at a time, the last eight read
+// overlapping, so a short name costs a few loads and no call.
+inline bool same_name(const char *a, const char *b, size_t len)
+{
+    if (len >= 8) {
+        size_t i = 0;
+        for (; i + 8 < len; i += 8) {
+            uint64_t x, y;
+            memcpy(&x, a + i, 8);
+            memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        uint64_t x, y;
+        memcpy(&x, a + len - 8, 8);
+        memcpy(&y, b + len - 8, 8);
+        return x == y;
+    }
+    for (size_t i = 0; i < len; i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 // The node of that name and kind, or null. A slot is a candidate only on an
 // equal 64-bit hash; the name and kind are then compared in full, so a hash
@@ -51,7 +82,7 @@ Node *index_find(const node_index *ix, uint64_t hash, const char *name, size_t l
         if (s.hash != hash)
             continue;
         Node *n = (Node *)s.node;
-        if (n->len == len && (n->flag == NODE_GROUP) == group && memcmp(n->string, name, len) == 0)
+        if (n->len == len && (n->flag == NODE_GROUP) == group && same_name(n->string, name, len))
             return n;
     }
 }
