@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int level = 0; level <= 6; level++) {
         log_rec = saved;
         mangle_agent = level;
-        field_lens lens;
+        field_lens lens = {strlen(log_rec.url), strlen(log_rec.refer), strlen(log_rec.agent)};
+        if (lens.url != log_len.url || lens.refer != log_len.refer || lens.agent != log_len.agent)
+            __builtin_trap();  // the lengths the parser hands on
         clean_record_lens(&lens);
         if (strlen(log_rec.agent) > 63 || strlen(log_rec.url) >= URL_SIZE ||
             strlen(log_rec.refer) > 255)

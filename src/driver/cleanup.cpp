@@ -16,25 +16,39 @@
 enum { REFER_KEEP = 255, AGENT_KEEP = 63 };
 
 // The first of the characters c1, c2 in s[0..len), or null; sixteen bytes
-// at a time where the processor allows.
-static char *find_either(char *s, size_t len, char c1, char c2)
+// at a time where the processor allows. avail bytes from s are readable
+// (the field's storage), so the last few need no byte-by-byte look.
+static char *find_either(char *s, size_t len, size_t avail, char c1, char c2)
 {
     size_t i = 0;
 #ifdef __SSE2__
     const __m128i v1 = _mm_set1_epi8(c1), v2 = _mm_set1_epi8(c2);
-    for (; i + 16 <= len; i += 16) {
+    for (; i < len && i + 16 <= avail; i += 16) {
         __m128i v = _mm_loadu_si128((const __m128i *)(s + i));
         unsigned m = (unsigned)_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(v, v1), _mm_cmpeq_epi8(v, v2)));
+        if (len - i < 16)
+            m &= (1u << (len - i)) - 1;
         if (m != 0)
             return s + i + __builtin_ctz(m);
     }
+#else
+    (void)avail;
 #endif
     for (; i < len; i++)
         if (s[i] == c1 || s[i] == c2)
             return s + i;
     return nullptr;
 }
+
+// The first c in s[0..len), or null.
+static char *find_char(char *s, size_t len, size_t avail, char c)
+{
+    return find_either(s, len, avail, c, c);
+}
+
+// Readable bytes from p to the end of the field f.
+#define AVAIL(f, p) (sizeof(f) - (size_t)((p) - (f)))
 
 // The first place of pat[0..plen) in s[0..len), or null.
 static char *find_text(char *s, size_t len, const char *pat, size_t plen)
@@ -51,29 +65,28 @@ static char *find_text(char *s, size_t len, const char *pat, size_t plen)
     return nullptr;
 }
 
-// The request's second word: method and protocol version are dropped.
-// Returns the new length.
-static size_t request_to_url(char *url, size_t len)
+// The request's second word, where it starts in url and its length; the
+// method and the protocol version are dropped. A request of one word is
+// kept whole, quotes included.
+static size_t request_word(char *url, size_t len, char **word)
 {
+    *word = url;
     if (len == 0)
         return 0;
     if (url[1] == '-') {
         url[0] = '-';
-        url[1] = '\0';
         return 1;
     }
-    char *p = (char *)memchr(url, ' ', len), *end = url + len;
+    char *p = find_char(url, len, URL_SIZE, ' '), *end = url + len;
     if (p == nullptr)
-        return len;  // one word: the field stays as it is, quotes included
+        return len;
     while (*p == ' ')
         p++;
     if (p[0] == '/' && p[1] == '/')
         p++;
-    char *stop = find_either(p, (size_t)(end - p), ' ', '"');
-    size_t n = stop ? (size_t)(stop - p) : (size_t)(end - p);
-    memmove(url, p, n);
-    url[n] = '\0';
-    return n;
+    char *stop = find_either(p, (size_t)(end - p), AVAIL(log_rec.url, p), ' ', '"');
+    *word = p;
+    return stop ? (size_t)(stop - p) : (size_t)(end - p);
 }
 
 // Cuts the URL before the first index alias that stands at its start or after a "/".
@@ -94,18 +107,31 @@ static size_t cut_index_alias(char *url, size_t len)
     return len;
 }
 
+// The URL: the request's second word, its escapes decoded, cut at its first
+// "?" that is not its first character, cut before an index alias. Returns the
+// new length.
 static size_t clean_url(char *url, size_t len)
 {
-    len = request_to_url(url, len);
-    len = unescape_len(url, len);
-    if (len > 1) {
-        char *q = (char *)memchr(url + 1, '?', len - 1);
+    char *word;
+    size_t n = request_word(url, len, &word);
+    if (find_char(word, n, AVAIL(log_rec.url, word), '%') == nullptr) {
+        // No escape: the "?" can be looked for before the word is moved.
+        char *q = n > 1 ? find_char(word + 1, n - 1, AVAIL(log_rec.url, word + 1), '?') : nullptr;
+        if (q != nullptr)
+            n = (size_t)(q - word);
+        memmove(url, word, n);
+        url[n] = '\0';
+    } else {
+        memmove(url, word, n);
+        url[n] = '\0';
+        n = unescape_len(url, n);
+        char *q = n > 1 ? find_char(url + 1, n - 1, URL_SIZE - 1, '?') : nullptr;
         if (q != nullptr) {
             *q = '\0';
-            len = (size_t)(q - url);
+            n = (size_t)(q - url);
         }
     }
-    return cut_index_alias(url, len);
+    return cut_index_alias(url, n);
 }
 
 static char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + 'a' - 'A') : c; }
@@ -122,9 +148,10 @@ static size_t clean_referrer(char *ref, size_t len)
             ref[len] = '\0';
         }
     }
-    len = unescape_len(ref, len);
+    if (find_char(ref, len, REFER_SIZE, '%') != nullptr)
+        len = unescape_len(ref, len);
     if (len >= 2) {
-        char *q = find_either(ref + 1, len - 1, '?', '+');
+        char *q = find_either(ref + 1, len - 1, REFER_SIZE - 1, '?', '+');
         if (q != nullptr) {
             *q = '\0';
             len = (size_t)(q - ref);
@@ -257,9 +284,9 @@ static size_t strip_agent_quotes(char *agent, size_t len)
 
 void clean_record_lens(field_lens *lens)
 {
-    lens->url = clean_url(log_rec.url, strnlen(log_rec.url, sizeof log_rec.url));
-    lens->refer = clean_referrer(log_rec.refer, strnlen(log_rec.refer, sizeof log_rec.refer));
-    size_t agent_len = strnlen(log_rec.agent, sizeof log_rec.agent);
+    lens->url = clean_url(log_rec.url, lens->url);
+    lens->refer = clean_referrer(log_rec.refer, lens->refer);
+    size_t agent_len = lens->agent;
     if (mangle_agent != 0) {
         char reduced[AGENT_KEEP + 1];
         mangle_agent_text(log_rec.agent, mangle_agent, reduced);
@@ -270,6 +297,8 @@ void clean_record_lens(field_lens *lens)
 
 void clean_record()
 {
-    field_lens lens;
+    field_lens lens = {strnlen(log_rec.url, sizeof log_rec.url),
+                       strnlen(log_rec.refer, sizeof log_rec.refer),
+                       strnlen(log_rec.agent, sizeof log_rec.agent)};
     clean_record_lens(&lens);
 }

@@ -10,7 +10,8 @@ void clean_record();
 struct field_lens {
     size_t url, refer, agent;
 };
-// The same, also telling the lengths of the cleaned fields.
+// The same with the fields' lengths given in *lens; on return *lens holds
+// the lengths of the cleaned fields.
 void clean_record_lens(field_lens *lens);
 // The agent reduction of one text at a level (1..5; below 1 acts like 1).
 // Writes at most 63 characters and a terminator into out (64 bytes).

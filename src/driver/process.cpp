@@ -281,7 +281,7 @@ static void count_groups(int is_file, const rec_lens *n)
 void process_record()
 {
     rec_lens n;
-    n.host = strlen(log_rec.hostname);
+    n.host = log_len.hostname;
     n.h_host = tally_hash(log_rec.hostname, n.host, NODE_NORMAL);
     tally_prefetch(&sm_htab.index, n.h_host);
     rec_time t;
@@ -302,7 +302,7 @@ void process_record()
         ign_rec++;
         return;
     }
-    field_lens cleaned;
+    field_lens cleaned = {log_len.url, log_len.refer, log_len.agent};
     clean_record_lens(&cleaned);
     advance_time(&t);
     n.url = cleaned.url;

@@ -20,6 +20,13 @@ struct log_struct {
 };
 
 extern log_struct log_rec;
+
+// The lengths of log_rec's text fields as parse_record left them, so the
+// record's processing need not measure them again.
+struct log_lengths {
+    size_t hostname, url, refer, agent;
+};
+extern log_lengths log_len;
 extern char buffer[LINE_SIZE];  // the current line, split in place by fmt_logrec
 // The current line as read, untouched, for messages: tmp_buf_len bytes, the
 // line feed included when the line had one. It points into the reader's

@@ -15,6 +15,7 @@
 #include "lang/lang.h"
 
 log_struct log_rec;
+log_lengths log_len;
 char buffer[LINE_SIZE];
 const char *tmp_buf = "";
 size_t tmp_buf_len;
@@ -269,10 +270,12 @@ static size_t skip_field(size_t pos, size_t len)
 
 // Copies the field at *pos into dst (cap bytes); warns with msg when it is cut
 // and msg is not null. Moves *pos past the field.
-static inline __attribute__((always_inline)) void copy_field(char *dst, size_t cap,
-                                                             size_t *pos, const char *msg)
+// Returns the length of the copy.
+static inline __attribute__((always_inline)) size_t copy_field(char *dst, size_t cap,
+                                                               size_t *pos, const char *msg)
 {
     size_t len = field_len(*pos);
+    size_t copied = len < cap ? len : cap - 1;
     if (str_copy_span(dst, cap, buffer + *pos, len) >= cap && msg != nullptr) {
         say_warning("%s", msg);
         if (debug_mode) {
@@ -284,6 +287,7 @@ static inline __attribute__((always_inline)) void copy_field(char *dst, size_t c
         }
     }
     *pos = skip_field(*pos, len);
+    return copied;
 }
 
 static int is_space(unsigned char c)
@@ -334,6 +338,7 @@ int parse_record()
     log_rec.refer[0] = log_rec.agent[0] = '\0';
     log_rec.resp_code = 0;
     log_rec.xfer_size = 0;
+    log_len = log_lengths{};
 
     // The line feed is not part of the line; a NUL, met by the field walk,
     // ends it earlier.
@@ -343,7 +348,7 @@ int parse_record()
     split_done = 0;
 
     size_t pos = 0;
-    copy_field(log_rec.hostname, sizeof log_rec.hostname, &pos, msg_big_host);
+    log_len.hostname = copy_field(log_rec.hostname, sizeof log_rec.hostname, &pos, msg_big_host);
     pos = skip_field(pos, field_len(pos));  // ident
     pos = skip_field(pos, field_len(pos));  // user
 
@@ -364,7 +369,7 @@ int parse_record()
         log_rec.datetime[3] != '/' || at_line_end(pos))
         return 0;
 
-    copy_field(log_rec.url, sizeof log_rec.url, &pos, msg_big_req);
+    log_len.url = copy_field(log_rec.url, sizeof log_rec.url, &pos, msg_big_req);
     if (log_rec.url[0] != '"' || at_line_end(pos))
         return 0;
 
@@ -377,7 +382,7 @@ int parse_record()
         log_rec.xfer_size = field_size(pos, len);
     pos = skip_field(pos, len);
 
-    copy_field(log_rec.refer, sizeof log_rec.refer, &pos, msg_big_ref);
-    copy_field(log_rec.agent, sizeof log_rec.agent, &pos, nullptr);
+    log_len.refer = copy_field(log_rec.refer, sizeof log_rec.refer, &pos, msg_big_ref);
+    log_len.agent = copy_field(log_rec.agent, sizeof log_rec.agent, &pos, nullptr);
     return 1;
 }

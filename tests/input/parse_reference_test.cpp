@@ -117,6 +117,10 @@ TEST(ParseReference, FieldByFieldAgreesWithSplittingTheWholeLine)
         ASSERT_EQ(log_rec.xfer_size, want.size) << line;
         ASSERT_EQ(log_rec.refer, want.refer) << line;
         ASSERT_EQ(log_rec.agent, want.agent) << line;
+        ASSERT_EQ(log_len.hostname, want.host.size());  // the lengths handed on
+        ASSERT_EQ(log_len.url, want.url.size());
+        ASSERT_EQ(log_len.refer, want.refer.size());
+        ASSERT_EQ(log_len.agent, want.agent.size());
     }
     EXPECT_GT(records, 20000);
 }
