@@ -270,13 +270,32 @@ static size_t skip_field(size_t pos, size_t len)
 
 // Copies the field at *pos into dst (cap bytes); warns with msg when it is cut
 // and msg is not null. Moves *pos past the field.
+// Copies n bytes (n < cap) from the line buffer at pos into dst and
+// terminates them; sixteen bytes at a time while both the field's storage
+// and the line buffer have room for a whole chunk (what lies past the copy
+// is overwritten or past the terminator, never read as text).
+static inline __attribute__((always_inline)) void copy_span(char *dst, size_t cap, size_t pos,
+                                                            size_t n)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i < n && i + 16 <= cap && pos + i + 16 <= LINE_SIZE; i += 16)
+        _mm_storeu_si128((__m128i *)(dst + i),
+                         _mm_loadu_si128((const __m128i *)(buffer + pos + i)));
+#endif
+    for (; i < n; i++)
+        dst[i] = buffer[pos + i];
+    dst[n] = '\0';
+}
+
 // Returns the length of the copy.
 static inline __attribute__((always_inline)) size_t copy_field(char *dst, size_t cap,
                                                                size_t *pos, const char *msg)
 {
     size_t len = field_len(*pos);
     size_t copied = len < cap ? len : cap - 1;
-    if (str_copy_span(dst, cap, buffer + *pos, len) >= cap && msg != nullptr) {
+    copy_span(dst, cap, *pos, copied);
+    if (len >= cap && msg != nullptr) {
         say_warning("%s", msg);
         if (debug_mode) {
             say_warning(": ");
