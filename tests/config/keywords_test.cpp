@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "config/config_support.h"
 #include "driver/settings.h"
 #include "lang/lang.h"
 #include "tally/nlist.h"
@@ -26,18 +27,6 @@ void drop_copy(const char **setting, const char *before)
         free((void *)*setting);
     *setting = before;
 }
-
-std::string list_text(const nlist *l)
-{
-    std::string s;
-    for (; l; l = l->next)
-        s += std::string(l->string) + "|";
-    return s;
-}
-
-struct console {
-    std::string out, err;
-};
 
 console apply_captured(const char *line, unsigned long lineno = 1)
 {

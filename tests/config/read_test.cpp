@@ -5,24 +5,13 @@
 #include <string>
 
 #include "config/config.h"
+#include "config/config_support.h"
 #include "driver/settings.h"
 #include "lang/lang.h"
 #include "support/run_program.h"
 #include "tally/nlist.h"
 
 namespace {
-
-std::string list_text(const nlist *l)
-{
-    std::string s;
-    for (; l; l = l->next)
-        s += std::string(l->string) + "|";
-    return s;
-}
-
-struct console {
-    std::string out, err;
-};
 
 console read_captured(const std::string &path)
 {

@@ -35,8 +35,8 @@ inline void start_records()
     verbose = 0;
 }
 
-// One line: counted, parsed, processed. Returns 0 when the parser rejects it.
-inline int feed_line(const std::string &line)
+// Puts a line into the line buffer the way the record loop does.
+inline void load_line(const std::string &line)
 {
     size_t len = line.size() < LINE_SIZE - 1 ? line.size() : LINE_SIZE - 1;
     memcpy(buffer, line.data(), len);
@@ -44,6 +44,12 @@ inline int feed_line(const std::string &line)
     buffer_len = len;
     tmp_buf = line.data();
     tmp_buf_len = len;
+}
+
+// One line: counted, parsed, processed. Returns 0 when the parser rejects it.
+inline int feed_line(const std::string &line)
+{
+    load_line(line);
     total_rec++;
     if (parse_record() == 0) {
         bad_rec++;

@@ -6,17 +6,13 @@
 #include <string>
 
 #include "driver/settings.h"
+#include "driver/record_feed.h"
 #include "input/logrec.h"
 
 // Hands a line to the parser the way the record loop does.
 static int parse_line(const std::string &line)
 {
-    size_t len = line.size() < LINE_SIZE - 1 ? line.size() : LINE_SIZE - 1;
-    memcpy(buffer, line.data(), len);
-    buffer[len] = '\0';
-    buffer_len = len;
-    tmp_buf = line.data();
-    tmp_buf_len = len;
+    load_line(line);
     return parse_record();
 }
 
