@@ -62,7 +62,7 @@ static void place(index_slot *slots, size_t mask, uint64_t hash, void *node)
 
 int index_reserve(node_index *ix)
 {
-    if ((ix->used + 1) * 2 <= ix->cap)
+    if ((ix->used + 1) * 4 <= ix->cap * 3)
         return 0;
     size_t cap = ix->cap ? ix->cap * 2 : 1024;
     if (tally_fail_alloc)

@@ -22,7 +22,9 @@ struct pool_chunk {
 // Hash of name[0..len) together with its kind (group or not), 8 bytes a step.
 uint64_t name_hash64(const char *name, size_t len, bool group);
 
-// Makes room for one more node in the index, growing it at half load.
+// Makes room for one more node in the index, doubling it at three quarters
+// load: linear probing stays short, and the index of a large month fits the
+// caches better than at half load.
 // 0 = room, 1 = no memory (the index is unchanged).
 int index_reserve(node_index *ix);
 // Stores node under hash; index_reserve must have succeeded first.
