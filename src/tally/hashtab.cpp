@@ -86,9 +86,9 @@ static Node *get_node(Table *t, const char *str, size_t len, size_t cap, int typ
 }
 
 static int add_hnode(const char *str, size_t len, int type, uint32_t count, uint32_t file,
-                     double xfer, uint32_t *ctr, hnode_table *htab, uint64_t h = 0)
+                     double xfer, uint32_t *ctr, hnode_table *htab)
 {
-    hnode *n = get_node<hnode>(htab, str, len, HNODE_CAP, type, ctr, hidden_sites, h);
+    hnode *n = get_node<hnode>(htab, str, len, HNODE_CAP, type, ctr, hidden_sites);
     if (n == nullptr)
         return 1;
     n->count += count;
@@ -243,12 +243,6 @@ void tally_prefetch_node(const node_index *ix, uint64_t hash)
         if (s.node != nullptr)
             __builtin_prefetch(s.node);
     }
-}
-
-int put_hnode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
-                     uint32_t file, uint64_t xfer, uint32_t *ctr, hnode_table *htab)
-{
-    return add_hnode(str, len, type, count, file, (double)xfer, ctr, htab, hash);
 }
 
 int put_unode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,

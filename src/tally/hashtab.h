@@ -110,18 +110,16 @@ int put_rnode_len(char *str, size_t len, int type, uint32_t count, uint32_t *ctr
 int put_anode_len(const char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
                   anode_table *htab);
 
-// The record path adds the same host to two tables and looks up four tables
-// per record: it hashes each name once with tally_hash and prefetches the
-// index slots with tally_prefetch before the lookups, so the cache misses of
-// the five lookups overlap. The hash is only valid for a name no longer than
+// The record path looks up a host (once for the day's and the month's site
+// tables, see put_site), a URL, a referrer and an agent: it hashes each name
+// once with tally_hash and prefetches the index slots with tally_prefetch
+// before the lookups, so their cache misses overlap. The hash is only valid for a name no longer than
 // its kind's capacity; the _hashed functions fall back to hashing themselves
 // when the name is longer or (put_rnode_hashed) is rewritten as a direct request.
 uint64_t tally_hash(const char *str, size_t len, int type);
 void tally_prefetch(const node_index *ix, uint64_t hash);
 // Once the slot has arrived: starts loading the node it points at.
 void tally_prefetch_node(const node_index *ix, uint64_t hash);
-int put_hnode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
-                     uint32_t file, uint64_t xfer, uint32_t *ctr, hnode_table *htab);
 int put_unode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
                      uint64_t xfer, uint32_t *ctr, unode_table *htab);
 int put_rnode_hashed(char *str, size_t len, uint64_t hash, int type, uint32_t count,
