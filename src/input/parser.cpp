@@ -49,89 +49,6 @@ static void set_line_end()
         line_end--;
 }
 
-// The walk's state: a quote flag and the bracket and parenthesis depths.
-struct split_state {
-    int in_quote, brackets, parens;
-};
-
-static void split_at(split_state *st, size_t i)
-{
-    switch (buffer[i]) {
-    case '"':
-        st->in_quote = !st->in_quote;
-        break;
-    case '[':
-        if (!st->in_quote) st->brackets++;
-        break;
-    case ']':
-        if (!st->in_quote && st->brackets > 0) st->brackets--;
-        break;
-    case '(':
-        if (!st->in_quote) st->parens++;
-        break;
-    case ')':
-        if (!st->in_quote && st->parens > 0) st->parens--;
-        break;
-    case ' ':
-        if (!st->in_quote && st->brackets == 0 && st->parens == 0) {
-            buffer[i] = '\0';
-            seps[nseps++] = i;
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-// Position of the next of the six characters that change the walk, at or
-// after i; line_end when there is none. Sixteen bytes at a time where the
-// processor allows.
-static size_t next_special(size_t i)
-{
-#ifdef __SSE2__
-    const __m128i blank = _mm_set1_epi8(' '), quote = _mm_set1_epi8('"');
-    const __m128i lbr = _mm_set1_epi8('['), rbr = _mm_set1_epi8(']');
-    const __m128i lpar = _mm_set1_epi8('('), rpar = _mm_set1_epi8(')');
-    for (; i + 16 <= line_end; i += 16) {
-        __m128i v = _mm_loadu_si128((const __m128i *)(buffer + i));
-        __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, quote)),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lbr), _mm_cmpeq_epi8(v, rbr)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, lpar), _mm_cmpeq_epi8(v, rpar))));
-        unsigned mask = (unsigned)_mm_movemask_epi8(hit);
-        if (mask != 0)
-            return i + (size_t)__builtin_ctz(mask);
-    }
-#endif
-    for (; i < line_end; i++)
-        if (special.is[(unsigned char)buffer[i]])
-            return i;
-    return line_end;
-}
-
-// Inside quotes only the closing quote changes anything, so the walk jumps
-// to it; outside quotes it jumps from one special character to the next.
-void fmt_logrec()
-{
-    split_state st = {0, 0, 0};
-    size_t i = 0;
-    nseps = next_sep = 0;
-    set_line_end();
-    while (i < line_end) {
-        if (st.in_quote) {
-            const char *q = (const char *)memchr(buffer + i, '"', line_end - i);
-            if (q == nullptr)
-                break;
-            i = (size_t)(q - buffer);
-        } else {
-            i = next_special(i);
-            if (i == line_end)
-                break;
-        }
-        split_at(&st, i);
-        i++;
-    }
-}
 
 // Bit i set when buffer[base + i] is one of the six characters or a NUL;
 // base + 16 must not pass the line's end.
@@ -185,11 +102,14 @@ static inline __attribute__((always_inline)) size_t next_quote(size_t i)
     return line_end;
 }
 
-// Where the field that starts at p (in the walk's base state, as every field
-// does) ends: at the next blank outside quotes, brackets and parentheses, or
-// at the line's end. The same walk as fmt_logrec, one field at a time, so the
-// record's fields are found without splitting the rest of the line; each
-// sixteen bytes are looked at once, and a quoted part is passed in one jump.
+// Where the field that starts at p ends: at the next blank outside quotes,
+// brackets and parentheses, or at the line's end. A quote flips the quote
+// state wherever it stands; outside quotes "[" and "(" add a level and "]" and ")"
+// take one away (never below 0). Every field starts with no quote open and
+// both depths 0, so the line can be walked one field at a time: parse_record
+// finds the record's fields without splitting the rest of the line, and
+// fmt_logrec splits it all. Sixteen bytes are looked at at once, and a quoted
+// part is passed in one jump.
 static inline __attribute__((always_inline)) size_t scan_field(size_t base)
 {
     int brackets = 0, parens = 0;
@@ -231,6 +151,21 @@ static inline __attribute__((always_inline)) size_t scan_field(size_t base)
         base = next;
     }
     return line_end;
+}
+
+// Splits the whole line: each field's end, found as above, becomes a NUL.
+void fmt_logrec()
+{
+    set_line_end();
+    nseps = next_sep = 0;
+    for (size_t p = 0;;) {
+        size_t end = scan_field(p);
+        if (end >= line_end)
+            break;
+        buffer[end] = '\0';
+        seps[nseps++] = end;
+        p = end + 1;
+    }
 }
 
 // Set once fmt_logrec has split the whole line; until then each field's end
