@@ -136,18 +136,23 @@ static size_t clean_url(char *url, size_t len)
 
 static char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + 'a' - 'A') : c; }
 
+// Removes the first and the last character of s[0..len) (its quotes); a
+// text of one character becomes empty. Returns the new length.
+static size_t strip_ends(char *s, size_t len)
+{
+    if (len < 2) {
+        s[0] = '\0';
+        return 0;
+    }
+    memmove(s, s + 1, len - 2);
+    s[len - 2] = '\0';
+    return len - 2;
+}
+
 static size_t clean_referrer(char *ref, size_t len)
 {
-    if (ref[0] == '"') {
-        if (len < 2) {
-            ref[0] = '\0';
-            len = 0;
-        } else {
-            memmove(ref, ref + 1, len - 2);
-            len -= 2;
-            ref[len] = '\0';
-        }
-    }
+    if (ref[0] == '"')
+        len = strip_ends(ref, len);
     if (find_char(ref, len, REFER_SIZE, '%') != nullptr)
         len = unescape_len(ref, len);
     if (len >= 2) {
@@ -273,13 +278,7 @@ static size_t strip_agent_quotes(char *agent, size_t len)
 {
     if (agent[0] != '"' && agent[0] != '(')
         return len;
-    if (len < 2) {
-        agent[0] = '\0';
-        return 0;
-    }
-    memmove(agent, agent + 1, len - 2);
-    agent[len - 2] = '\0';
-    return len - 2;
+    return strip_ends(agent, len);
 }
 
 void clean_record_lens(field_lens *lens)
