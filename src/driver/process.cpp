@@ -9,6 +9,7 @@
 #include "driver/run.h"
 #include "driver/say.h"
 #include "driver/settings.h"
+#include "driver/text.h"
 #include "input/logrec.h"
 #include "lang/lang.h"
 #include "tally/counters.h"
@@ -36,26 +37,7 @@ struct rec_time {
 // the text's end read as no digits.
 static int date_number(const char *dt, size_t len, size_t pos)
 {
-    if (pos >= len)
-        return 0;
-    const char *p = dt + pos, *end = dt + len;
-    if (*p >= '0' && *p <= '9' && p + 1 < end && (p[1] < '0' || p[1] > '9'))
-        return *p - '0';  // the common cases first: one or two digits
-    if (p + 2 < end && *p >= '0' && *p <= '9' && p[1] >= '0' && p[1] <= '9' &&
-        (p[2] < '0' || p[2] > '9'))
-        return (p[0] - '0') * 10 + (p[1] - '0');
-    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
-        p++;
-    int neg = 0;
-    if (p < end && (*p == '-' || *p == '+'))
-        neg = *p++ == '-';
-    int v = 0;
-    while (p < end && *p >= '0' && *p <= '9') {
-        if (v < 100000000)
-            v = v * 10 + (*p - '0');
-        p++;
-    }
-    return neg ? -v : v;
+    return pos < len ? atoi_span(dt + pos, dt + len) : 0;
 }
 
 static int is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -121,7 +103,7 @@ static void start_month_at(const rec_time *t)
 // 1 when the previous run has counted the record already.
 static int seen_before(const rec_time *t)
 {
-    char stamp[16];
+    char stamp[72];  // a valid date gives 14 digits; the room is for the compiler's proof
     snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t->year, t->month, t->day,
              t->hour, t->min, t->sec);
     if (strcmp(stamp, cur_tstamp) <= 0)

@@ -1,4 +1,5 @@
-// driver/text.h -- bounded copies into fixed character fields.
+// driver/text.h -- bounded copies into fixed character fields, and numbers
+// read from text that need not be terminated.
 // Every copy into a fixed field in the program goes through these, so a text
 // from outside (log, configuration, state files) can never overrun a buffer.
 #pragma once
@@ -34,4 +35,27 @@ inline size_t str_copy_span(char *dst, size_t cap, const char *src, size_t len)
 template <size_t N> inline size_t str_copy(char (&dst)[N], const char *src)
 {
     return str_copy(dst, N, src);
+}
+
+// The number at the start of p[0..end), read as atoi reads it (leading white
+// space, an optional sign, digits; 0 when there are none), but bounded by
+// end and held within -2147483647..2147483647 instead of overflowing.
+inline int atoi_span(const char *p, const char *end)
+{
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        p++;
+    int neg = 0;
+    if (p < end && (*p == '-' || *p == '+'))
+        neg = *p++ == '-';
+    long long v = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; p++)
+        if (v < 10000000000LL)
+            v = v * 10 + (*p - '0');
+    if (neg)
+        v = -v;
+    if (v > 2147483647LL)
+        return 2147483647;
+    if (v < -2147483647LL)
+        return -2147483647;
+    return (int)v;
 }

@@ -252,19 +252,7 @@ static int is_space(unsigned char c)
 // The number at the start of the field [pos, pos+len), read as atoi reads it (saturated).
 static int field_int(size_t pos, size_t len)
 {
-    const char *p = buffer + pos, *end = p + len;
-    while (p < end && is_space((unsigned char)*p)) p++;
-    int neg = 0;
-    if (p < end && (*p == '-' || *p == '+')) neg = *p++ == '-';
-    long long v = 0;
-    while (p < end && *p >= '0' && *p <= '9') {
-        if (v < 10000000000LL) v = v * 10 + (*p - '0');
-        p++;
-    }
-    if (neg) v = -v;
-    if (v > 2147483647LL) return 2147483647;
-    if (v < -2147483647LL) return -2147483647;
-    return (int)v;
+    return atoi_span(buffer + pos, buffer + pos + len);
 }
 
 // The number at the start of the field [pos, pos+len), read as strtoull reads it (saturated).
