@@ -25,11 +25,19 @@ static const char direct_request[] = "- (Direct Request)";
 // valid only while its day_gen equals this.
 static uint32_t day_gen = 1;
 
+static inline uint32_t char_value(char c) { return (uint32_t)(int32_t)(signed char)c; }
+
 unsigned hash_len(const char *str, size_t len)
 {
+    // Four steps of h = h*31 + c at once: h*31^4 + c0*31^3 + c1*31^2 + c2*31 + c3,
+    // so the chain of dependent multiplications is a quarter as long.
     uint32_t h = 0;
-    for (size_t i = 0; i < len; i++)
-        h = h * 31u + (uint32_t)(int32_t)(signed char)str[i];
+    size_t i = 0;
+    for (; i + 4 <= len; i += 4)
+        h = h * 923521u + char_value(str[i]) * 29791u + char_value(str[i + 1]) * 961u +
+            char_value(str[i + 2]) * 31u + char_value(str[i + 3]);
+    for (; i < len; i++)
+        h = h * 31u + char_value(str[i]);
     return h & 0x7FF;
 }
 

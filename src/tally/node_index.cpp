@@ -1,6 +1,6 @@
 // tally/node_index.cpp -- the 64-bit name hash and the open-addressing index
 // of a tally table. The index holds (hash, node) pairs with linear probing in
-// a power-of-two array that doubles when it is half full, so a lookup costs
+// a power-of-two array that doubles at three quarters load, so a lookup costs
 // one hash of the name and, nearly always, one or two slots.
 #include <cstdlib>
 
@@ -10,6 +10,8 @@ int tally_fail_alloc;
 
 static const uint64_t K1 = 0x9E3779B97F4A7C15ull;
 static const uint64_t K2 = 0xC2B2AE3D27D4EB4Full;
+static const uint64_t K3 = 0xA0761D6478BD642Full;
+static const uint64_t K4 = 0xE7037ED1A0B428DBull;
 
 static inline uint64_t load64(const char *p)
 {
@@ -25,30 +27,61 @@ static inline uint64_t load32(const char *p)
     return v;
 }
 
+// The 128-bit product of a and b folded to 64 bits: every bit of both
+// inputs reaches the result in one multiplication.
+static inline uint64_t fold_mul(uint64_t a, uint64_t b)
+{
+    unsigned __int128 r = (unsigned __int128)a * b;
+    return (uint64_t)r ^ (uint64_t)(r >> 64);
+}
+
+// Mixes the sixteen bytes (a, b) into state s. The sum a + b is added after
+// the product, so a block that happens to zero one factor still changes s.
+static inline uint64_t mix16(uint64_t s, uint64_t a, uint64_t b)
+{
+    return fold_mul(a ^ s ^ K3, b ^ K4) + a + b;
+}
+
 uint64_t name_hash64(const char *name, size_t len, bool group)
 {
-    uint64_t h = (uint64_t)len * K1 ^ (group ? K2 : 0);
+    uint64_t s = (uint64_t)len * K1 ^ (group ? K2 : 0);
     const char *p = name;
-    size_t left = len;
-    for (; left >= 8; p += 8, left -= 8) {
-        h = (h ^ load64(p)) * K2;
-        h ^= h >> 31;
+    uint64_t a = 0, b = 0;
+    if (len <= 16) {
+        // Loads that overlap in the middle cover every byte of a short name;
+        // the length in the seed tells apart names the overlap would confuse.
+        if (len >= 8) {
+            a = load64(p);
+            b = load64(p + len - 8);
+        } else if (len >= 4) {
+            a = load32(p);
+            b = load32(p + len - 4);
+        } else if (len > 0) {
+            a = (uint64_t)(unsigned char)p[0] << 16 | (uint64_t)(unsigned char)p[len / 2] << 8 |
+                (uint64_t)(unsigned char)p[len - 1];
+        }
+    } else {
+        // Two lanes of sixteen bytes while 32 are left, so two
+        // multiplications are under way at once; then the last 1..32 bytes,
+        // the final sixteen read overlapping the ones before.
+        size_t left = len;
+        if (left > 32) {
+            uint64_t s2 = s ^ K2;
+            for (; left > 32; p += 32, left -= 32) {
+                s = mix16(s, load64(p), load64(p + 8));
+                s2 = mix16(s2, load64(p + 16), load64(p + 24));
+            }
+            s ^= s2 * K1;
+        }
+        if (left > 16) {
+            s = mix16(s, load64(p), load64(p + 8));
+            p += 16;
+            left -= 16;
+        }
+        a = load64(p + left - 16);
+        b = load64(p + left - 8);
     }
-    // The last 1..7 bytes: overlapping loads that stay inside the name; the
-    // length in the seed tells apart tails the overlap would confuse.
-    uint64_t w = 0;
-    if (left >= 4)
-        w = load32(p) | load32(p + left - 4) << 32;
-    else if (left > 0)
-        w = (uint64_t)(unsigned char)p[0] | (uint64_t)(unsigned char)p[left / 2] << 8 |
-            (uint64_t)(unsigned char)p[left - 1] << 16;
-    h = (h ^ w) * K1;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
+    return fold_mul(mix16(s, a, b) ^ K1, K2 ^ (uint64_t)len);
 }
 
 static void place(index_slot *slots, size_t mask, uint64_t hash, void *node)

@@ -50,6 +50,26 @@ TEST(Hash, BucketOfName)
     EXPECT_EQ(hash_len("abcdef", 3), 98u);
 }
 
+// The bucket computed a character at a time, as the walking order is defined.
+static unsigned bucket_one_by_one(const std::string &s)
+{
+    uint32_t h = 0;
+    for (char c : s)
+        h = h * 31u + (uint32_t)(int32_t)(signed char)c;
+    return h & 0x7FF;
+}
+
+TEST(Hash, BucketAgreesWithOneCharacterAtATime)
+{
+    std::mt19937 rng(31);
+    for (int i = 0; i < 20000; i++) {
+        std::string s(rng() % 300, '\0');
+        for (char &c : s)
+            c = (char)(rng() % 256);  // high bytes are negative as signed char
+        ASSERT_EQ(hash_len(s.data(), s.size()), bucket_one_by_one(s)) << "length " << s.size();
+    }
+}
+
 TEST(PutRnode, DashBecomesDirectRequestInCallersBuffer)
 {
     fresh();
