@@ -50,13 +50,13 @@ static uint32_t keep(const char *s, size_t len)
 
 enum { SITES = 1, URLS = 2, REFS = 4, AGENTS = 8 };
 
-static int ahead_slot = 0, ahead_node = 0;
+static int ahead_slot = -1, ahead_node = 0;
 static std::vector<uint64_t> hashes;
 
 static void replay(const std::vector<replay_rec> &recs, int kinds)
 {
     int month = -1, day = -1;
-    if (ahead_slot) {
+    if (ahead_slot >= 0) {
         hashes.resize(recs.size() * 4);
         for (size_t i = 0; i < recs.size(); i++) {
             const replay_rec &r = recs[i];
@@ -68,7 +68,7 @@ static void replay(const std::vector<replay_rec> &recs, int kinds)
     }
     for (size_t i = 0; i < recs.size(); i++) {
         const replay_rec &r = recs[i];
-        if (ahead_slot && i + ahead_slot < recs.size()) {
+        if (ahead_slot > 0 && i + ahead_slot < recs.size()) {
             const uint64_t *h = &hashes[4 * (i + ahead_slot)];
             tally_prefetch(&sm_htab.index, h[0]);
             tally_prefetch(&um_htab.index, h[1]);
@@ -94,10 +94,18 @@ static void replay(const std::vector<replay_rec> &recs, int kinds)
         }
         char *host = arena.data() + r.host, *url = arena.data() + r.url;
         char *refer = arena.data() + r.refer, *agent = arena.data() + r.agent;
-        uint64_t h_host = tally_hash(host, r.host_len, NODE_NORMAL);
-        uint64_t h_url = tally_hash(url, r.url_len, NODE_NORMAL);
-        uint64_t h_ref = tally_hash(refer, r.refer_len, NODE_NORMAL);
-        uint64_t h_agent = tally_hash(agent, r.agent_len, NODE_NORMAL);
+        uint64_t h_host, h_url, h_ref, h_agent;
+        if (!hashes.empty()) {
+            h_host = hashes[4 * i];
+            h_url = hashes[4 * i + 1];
+            h_ref = hashes[4 * i + 2];
+            h_agent = hashes[4 * i + 3];
+        } else {
+            h_host = tally_hash(host, r.host_len, NODE_NORMAL);
+            h_url = tally_hash(url, r.url_len, NODE_NORMAL);
+            h_ref = tally_hash(refer, r.refer_len, NODE_NORMAL);
+            h_agent = tally_hash(agent, r.agent_len, NODE_NORMAL);
+        }
         int df, mf;
         if (kinds & SITES)
             put_site(host, r.host_len, h_host, r.is_file, r.size, &df, &mf);

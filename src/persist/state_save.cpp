@@ -73,6 +73,7 @@ void save_state()
     say_progress("%s\n", msg_put_data);
     write_counters(fp);
     write_sites(fp, &sm_htab);
+    sync_day_sites();
     write_sites(fp, &sd_htab);
     write_urls(fp, &um_htab);
     // t_ref and t_agent count only non-group entries: a table of group

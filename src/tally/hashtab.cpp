@@ -6,6 +6,7 @@
 
 #include "tally/counters.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/say.h"
@@ -24,6 +25,11 @@ static const char direct_request[] = "- (Direct Request)";
 // Counts the emptyings of the day's site table: a month node's day_twin is
 // valid only while its day_gen equals this.
 static uint32_t day_gen = 1;
+
+// The month nodes of the day's sites not yet in the day's table, in the
+// order of their first record of the day.
+static hnode **day_sites;
+static size_t day_sites_len, day_sites_cap;
 
 static inline uint32_t char_value(char c) { return (uint32_t)(int32_t)(signed char)c; }
 
@@ -96,6 +102,8 @@ static Node *get_node(Table *t, const char *str, size_t len, size_t cap, int typ
 static int add_hnode(const char *str, size_t len, int type, uint32_t count, uint32_t file,
                      double xfer, uint32_t *ctr, hnode_table *htab)
 {
+    if (htab == &sd_htab && day_sites_len != 0)
+        sync_day_sites();
     hnode *n = get_node<hnode>(htab, str, len, HNODE_CAP, type, ctr, hidden_sites);
     if (n == nullptr)
         return 1;
@@ -213,8 +221,10 @@ template <typename Table> static void del_list(Table *t)
 
 void del_hlist(hnode_table *htab)
 {
-    if (htab == &sd_htab)
+    if (htab == &sd_htab) {
         day_gen++;
+        day_sites_len = 0;
+    }
     del_list(htab);
 }
 void del_ulist(unode_table *htab) { del_list(htab); }
@@ -259,11 +269,71 @@ int put_unode_hashed(const char *str, size_t len, uint64_t hash, int type, uint3
     return add_unode(str, len, type, count, (double)xfer, ctr, htab, hash);
 }
 
+static int remember_day_site(hnode *month)
+{
+    if (day_sites_len == day_sites_cap) {
+        size_t cap = day_sites_cap ? day_sites_cap * 2 : 4096;
+        hnode **grown = tally_fail_alloc ? nullptr
+                                         : (hnode **)realloc(day_sites, cap * sizeof *grown);
+        if (grown == nullptr)
+            return 1;
+        day_sites = grown;
+        day_sites_cap = cap;
+    }
+    day_sites[day_sites_len++] = month;
+    return 0;
+}
+
+void sync_day_sites()
+{
+    size_t n = day_sites_len;
+    day_sites_len = 0;  // the day's table is no longer empty: the lookups below are ordinary
+    for (size_t i = 0; i < n; i++) {
+        hnode *m = day_sites[i];
+        hnode *d = get_node<hnode>(&sd_htab, m->string, m->len, HNODE_CAP, NODE_NORMAL,
+                                   &ul_bogus, hidden_sites);  // dt_site counted them already
+        if (d == nullptr) {
+            // Counted again when a later record finds room for it, as a
+            // day node that could not be made is counted once it is.
+            say_warning("%s %s\n", msg_nomem_dh, m->string);
+            m->day_gen = 0;
+            dt_site--;
+            continue;
+        }
+        d->count += m->day_count;
+        d->files += m->day_files;
+        d->xfer += m->day_xfer;
+        m->day_twin = d;
+    }
+}
+
 void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
               int *day_failed, int *month_failed)
 {
     hnode *month = get_node<hnode>(&sm_htab, str, len, HNODE_CAP, NODE_NORMAL, &t_site,
                                    hidden_sites, hash);
+    double bytes = (double)xfer;
+    if (month != nullptr && sd_htab.index.used == 0) {
+        int known = month->day_gen == day_gen;
+        if (known || remember_day_site(month) == 0) {
+            if (!known) {
+                month->day_gen = day_gen;
+                month->day_count = month->day_files = 0;
+                month->day_xfer = 0;
+                dt_site++;
+            }
+            month->day_count++;
+            month->day_files += file;
+            month->day_xfer += bytes;
+            month->count++;
+            month->files += file;
+            month->xfer += bytes;
+            *day_failed = *month_failed = 0;
+            return;
+        }
+    }
+    if (day_sites_len != 0)
+        sync_day_sites();
     hnode *day;
     if (month != nullptr && month->day_gen == day_gen) {
         day = month->day_twin;
@@ -277,7 +347,6 @@ void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_
     }
     *day_failed = day == nullptr;
     *month_failed = month == nullptr;
-    double bytes = (double)xfer;
     if (day != nullptr) {
         day->count++;
         day->files += file;

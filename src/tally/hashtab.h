@@ -17,16 +17,19 @@ enum { MAXHASH = 2048 };
 // Name capacities in characters (the terminator comes on top).
 enum { HNODE_CAP = 64, UNODE_CAP = 128, RNODE_CAP = 256, ANODE_CAP = 64 };
 
-struct hnode {        // a site
-    char *string;     // the name, terminated, stored in the table's pool
-    int32_t flag;     // NODE_NORMAL, NODE_HIDDEN or NODE_GROUP
-    uint32_t count;   // hits
-    uint32_t files;   // hits with response code 200
-    double xfer;      // bytes
-    hnode *next;      // next node of the chain
-    uint32_t len;     // strlen(string)
-    uint32_t day_gen; // a month node: the day for which day_twin is valid
-    hnode *day_twin;  // a month node: its node in the day's table
+struct hnode {         // a site
+    char *string;      // the name, terminated, stored in the table's pool
+    int32_t flag;      // NODE_NORMAL, NODE_HIDDEN or NODE_GROUP
+    uint32_t count;    // hits
+    uint32_t files;    // hits with response code 200
+    uint32_t day_count;// a month node: its hits of the day not yet in the day's table
+    double xfer;       // bytes
+    hnode *next;       // next node of the chain
+    uint32_t len;      // strlen(string)
+    uint32_t day_gen;  // a month node: the day for which the day_ fields are valid
+    hnode *day_twin;   // a month node: its node in the day's table, once there
+    double day_xfer;   // a month node: bytes of the day not yet in the day's table
+    uint32_t day_files;// a month node: files of the day not yet in the day's table
 };
 
 struct unode {        // a URL
@@ -133,8 +136,17 @@ int put_anode_hashed(const char *str, size_t len, uint64_t hash, int type, uint3
 // emptied, so most records need one lookup instead of two. The results are
 // those of the two calls: *day_failed and *month_failed are set to 1 when
 // memory was exhausted.
+//
+// While the day's table is empty, the day's sites are kept on the month's
+// nodes (day_count, day_files, day_xfer) in the order they first came, and
+// the day's table is filled from them only when it is looked at: a site's
+// first record of the day then costs no node and no lookup of its own.
+// sync_day_sites fills the day's table; the put functions do it themselves
+// before they change the day's table, and every reader of sd_htab (the state
+// file) calls it first.
 void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
               int *day_failed, int *month_failed);
+void sync_day_sites();
 
 // The state restore adds stored byte totals whole, not through a 32-bit amount.
 int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, double xfer,

@@ -77,6 +77,7 @@ TEST(ProcessRecord, CountsMonthDayAndHourFigures)
     EXPECT_EQ(month_site("c.d.com")->count, 2u);
     EXPECT_EQ(month_site("c.d.com")->files, 0u);
     EXPECT_EQ(month_site("a.b.de")->files, 2u);
+    sync_day_sites();
     EXPECT_EQ(find_entry<hnode>(sd_htab, "a.b.de", 0), nullptr);  // the day's table was emptied
     ASSERT_NE(find_entry<rnode>(rm_htab, "- (Direct Request)", 0), nullptr);
     EXPECT_EQ(find_entry<rnode>(rm_htab, "- (Direct Request)", 0)->count, 2u);
@@ -202,6 +203,7 @@ TEST(ProcessRecord, MonthCloseStartsNewMonthFromEmptyTables)
     EXPECT_EQ(response[resp_row(200)].count, 0u);
     EXPECT_EQ(response[resp_row(404)].count, 1u);
     EXPECT_EQ(count_entries<hnode>(sm_htab), 1);
+    sync_day_sites();
     EXPECT_EQ(count_entries<hnode>(sd_htab), 1);
     EXPECT_EQ(count_entries<unode>(um_htab), 0);
     EXPECT_EQ(count_entries<rnode>(rm_htab), 1);
@@ -358,6 +360,7 @@ TEST(ProcessRecord, GroupsCountedUnderFirstMatchingPattern)
     ASSERT_NE(de, nullptr);
     EXPECT_EQ(de->count, 2u);
     EXPECT_EQ(de->files, 1u);
+    sync_day_sites();
     EXPECT_EQ(find_entry<hnode>(sd_htab, "*.de", 1), nullptr);  // month table only
 
     EXPECT_EQ(find_entry<anode>(am_htab, "Lynx*", 1)->count, 2u);

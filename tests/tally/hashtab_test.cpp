@@ -352,6 +352,73 @@ TEST(HnodeTable, IndexAgreesWithChainSearchAndWalkOrderHolds)
     }
 }
 
+// put_site against what two put_hnode calls (day and month) give: the day's
+// table in walking order with its amounts, and the day's distinct count, over
+// days that start empty or with sites restored from a state file, with the
+// day's table looked at (and so filled) in the middle of some days.
+TEST(PutSite, DaysTableAsTwoPutHnodeCallsWouldLeaveIt)
+{
+    fresh();
+    verbose = 0;
+    add_nlist("*.hid", &hidden_sites);
+    std::mt19937 rng(1999);
+    struct day_site { uint32_t count = 0, files = 0; double xfer = 0; };
+    for (int day = 0; day < 60; day++) {
+        del_hlist(&sd_htab);
+        dt_site = 0;
+        std::vector<std::string> first_seen;
+        std::map<std::string, day_site> want;
+        if (day % 4 == 3) {  // sites restored from a state file
+            for (int i = 0; i < 5; i++) {
+                std::string name = "r" + std::to_string(rng() % 50) + (i % 2 ? ".hid" : ".de");
+                if (want.count(name)) continue;
+                put_hnode_xfer(name.c_str(), NODE_NORMAL, 2, 1, 10, &ul_bogus, &sd_htab);
+                first_seen.push_back(name);
+                want[name] = {2, 1, 10};
+                dt_site++;
+            }
+        }
+        uint32_t want_dt = dt_site;
+        int records = (int)(rng() % 400);
+        for (int i = 0; i < records; i++) {
+            int pick = (int)(rng() % 300);
+            std::string name = (pick < 30 ? "r" + std::to_string(pick) : "h" + std::to_string(pick)) +
+                               (pick % 7 == 0 ? ".hid" : ".de");
+            uint32_t file = rng() % 2;
+            uint64_t bytes = rng() % 100000;
+            int df = 1, mf = 1;
+            put_site(name.data(), name.size(), tally_hash(name.data(), name.size(), NODE_NORMAL),
+                     file, bytes, &df, &mf);
+            ASSERT_EQ(df | mf, 0);
+            if (!want.count(name)) {
+                first_seen.push_back(name);
+                want_dt++;
+            }
+            day_site &w = want[name];
+            w.count++;
+            w.files += file;
+            w.xfer += (double)bytes;
+            if (rng() % 100 == 0)
+                sync_day_sites();  // a look in the middle of the day
+        }
+        ASSERT_EQ(dt_site, want_dt) << "day " << day;
+        sync_day_sites();
+        std::vector<std::vector<std::string>> by_bucket(MAXHASH);
+        for (const auto &name : first_seen) by_bucket[hash(name.c_str())].push_back(name);
+        std::vector<std::string> order;
+        for (auto &chain : by_bucket) order.insert(order.end(), chain.rbegin(), chain.rend());
+        ASSERT_EQ(walk(sd_htab), order) << "day " << day;
+        for (const auto *head : sd_htab.bucket)
+            for (const hnode *n = head; n; n = n->next) {
+                const day_site &w = want[n->string];
+                EXPECT_EQ(n->count, w.count) << n->string;
+                EXPECT_EQ(n->files, w.files) << n->string;
+                EXPECT_EQ(n->xfer, w.xfer) << n->string;
+                EXPECT_EQ(n->flag, isinstr(n->string, "*.hid") ? NODE_HIDDEN : NODE_NORMAL);
+            }
+    }
+}
+
 TEST(DelList, EmptiesTablesAndLeavesCountersAlone)
 {
     fresh();
