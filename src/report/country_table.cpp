@@ -20,24 +20,23 @@
 #include "tally/counters.h"
 #include "tally/country.h"
 #include "tally/hashtab.h"
+#include "tally/walk.h"
 
 enum { PIE_SLICES = 10 };
 
 // Adds every non-group site of the month to its country; hidden sites count.
 static void sum_sites()
 {
-    for (int b = 0; b < MAXHASH; b++) {
-        for (const hnode *p = sm_htab.bucket[b]; p; p = p->next) {
-            if (p->flag == NODE_GROUP)
-                continue;
-            int c = ctry_of_site(p->string);
-            if (c < 0 || c >= COUNTRY_ROWS)
-                c = 0;
-            ctry[c].count += p->count;
-            ctry[c].files += p->files;
-            ctry[c].xfer += p->xfer;
-        }
-    }
+    walk_table(sm_htab.bucket, [](const hnode *p) {
+        if (p->flag == NODE_GROUP)
+            return;
+        int c = ctry_of_site(p->string);
+        if (c < 0 || c >= COUNTRY_ROWS)
+            c = 0;
+        ctry[c].count += p->count;
+        ctry[c].files += p->files;
+        ctry[c].xfer += p->xfer;
+    });
 }
 
 // Fills the n slots; returns the number of countries with hits.

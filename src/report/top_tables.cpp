@@ -19,6 +19,7 @@
 #include "report/top_heads.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
+#include "tally/walk.h"
 
 // Empties the n slots, walks the table and returns the number of slots filled.
 template <typename Node>
@@ -28,29 +29,27 @@ static int select_top(Node *const *bucket, Node **slots, int n)
         return 0;
     memset(slots, 0, sizeof *slots * (size_t)n);
     int filled = 0;
-    for (int b = 0; b < MAXHASH; b++) {
-        for (Node *p = bucket[b]; p; p = p->next) {
-            if (p->flag == NODE_HIDDEN)
-                continue;
-            // slots[0..filled) descend, so "count <= p->count" is false up to
-            // some point and true from there on: find that point by halving.
-            int lo = 0, hi = filled;
-            while (lo < hi) {
-                int mid = lo + (hi - lo) / 2;
-                if (slots[mid]->count <= p->count)
-                    hi = mid;
-                else
-                    lo = mid + 1;
-            }
-            if (lo >= n)
-                continue;
-            int last = filled < n ? filled : n - 1;  // the slot the tail moves into
-            memmove(&slots[lo + 1], &slots[lo], sizeof *slots * (size_t)(last - lo));
-            slots[lo] = p;
-            if (filled < n)
-                filled++;
+    walk_table(bucket, [&](Node *p) {
+        if (p->flag == NODE_HIDDEN)
+            return;
+        // slots[0..filled) descend, so "count <= p->count" is false up to
+        // some point and true from there on: find that point by halving.
+        int lo = 0, hi = filled;
+        while (lo < hi) {
+            int mid = lo + (hi - lo) / 2;
+            if (slots[mid]->count <= p->count)
+                hi = mid;
+            else
+                lo = mid + 1;
         }
-    }
+        if (lo >= n)
+            return;
+        int last = filled < n ? filled : n - 1;  // the slot the tail moves into
+        memmove(&slots[lo + 1], &slots[lo], sizeof *slots * (size_t)(last - lo));
+        slots[lo] = p;
+        if (filled < n)
+            filled++;
+    });
     return filled;
 }
 
