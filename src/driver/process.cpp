@@ -184,11 +184,14 @@ static void count_tallies(int is_file, rec_lens *n)
     uint64_t h_host = n->h_host;
     tally_prefetch_node(&sm_htab.index, h_host);
     uint64_t h_url = want_url ? tally_hash(log_rec.url, n->url, NODE_NORMAL) : 0;
-    uint64_t h_ref = want_ref ? tally_hash(log_rec.refer, n->refer, NODE_NORMAL) : 0;
+    // A direct request ("-") is renamed by the referrer table, which knows
+    // the new name's hash.
+    int direct = log_rec.refer[0] == '-';
+    uint64_t h_ref = want_ref && !direct ? tally_hash(log_rec.refer, n->refer, NODE_NORMAL) : 0;
     uint64_t h_agent = want_agent ? tally_hash(log_rec.agent, n->agent, NODE_NORMAL) : 0;
     if (want_url)
         tally_prefetch(&um_htab.index, h_url);
-    if (want_ref)
+    if (want_ref && !direct)
         tally_prefetch(&rm_htab.index, h_ref);
     if (want_agent)
         tally_prefetch(&am_htab.index, h_agent);
@@ -206,7 +209,8 @@ static void count_tallies(int is_file, rec_lens *n)
     if (want_ref) {
         if (put_rnode_hashed(log_rec.refer, n->refer, h_ref, NODE_NORMAL, 1, &t_ref, &rm_htab))
             say_warning("%s %s\n", msg_nomem_r, log_rec.refer);
-        n->refer = strlen(log_rec.refer);  // a direct request was rewritten in place
+        if (direct)  // rewritten in place as "- (Direct Request)"
+            n->refer = strnlen(log_rec.refer, sizeof log_rec.refer);
     }
     if (want_agent && put_anode_hashed(log_rec.agent, n->agent, h_agent, NODE_NORMAL, 1,
                                        &t_agent, &am_htab))

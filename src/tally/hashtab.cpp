@@ -166,9 +166,13 @@ int put_rnode_hashed(char *str, size_t len, uint64_t h, int type, uint32_t count
                      uint32_t *ctr, rnode_table *htab)
 {
     if (len > 0 && str[0] == '-') {
+        // Most records of a site are direct requests: the rewritten name's
+        // hash is taken once.
+        static const uint64_t direct_hash =
+            name_hash64(direct_request, sizeof direct_request - 1, false);
         memcpy(str, direct_request, sizeof direct_request);
         len = sizeof direct_request - 1;
-        h = 0;
+        h = type == NODE_GROUP ? 0 : direct_hash;
     }
     rnode *n = get_node<rnode>(htab, str, len, RNODE_CAP, type, ctr, hidden_refs, h);
     if (n == nullptr)
