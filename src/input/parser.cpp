@@ -2,10 +2,15 @@
 // Exports fmt_logrec() and parse_record(); the escape decoding is in unescape.cpp.
 // A line that is not a record is reported by the caller; a field longer than
 // its storage is cut here with a warning (none for the agent).
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PARSE_X86 1
 #endif
 
 #include "driver/say.h"
@@ -153,9 +158,202 @@ static inline __attribute__((always_inline)) size_t scan_field(size_t base)
     return line_end;
 }
 
+// ---------------------------------------------------------------- whole-line masks
+//
+// The usual line is split without walking it character by character: the
+// characters that matter are found 64 at a time as bit masks, the quoted
+// parts follow from the quote mask (a bit is inside quotes when an odd number
+// of quotes stands at or before it), and the separators are the blanks outside
+// quotes and outside the one bracketed part. A line that needs more than that
+// (a NUL, a parenthesis outside quotes, brackets nested outside quotes) is
+// left to the walk above, so both give the same fields.
+
+enum { BLOCK_SIZE = 64, LINE_BLOCKS = LINE_SIZE / BLOCK_SIZE };
+
+// Bit i of each mask stands for buffer[64 * block + i].
+struct block_masks {
+    uint64_t blank, quote, bracket, nul;  // bracket: any of [ ] ( )
+};
+static block_masks masks[LINE_BLOCKS];
+
+int parse_avx2 = -1;
+
+int cpu_has_avx2()
+{
+#ifdef PARSE_X86
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+#else
+    return 0;
+#endif
+}
+
+#ifdef __SSE2__
+static inline __attribute__((always_inline)) uint64_t mask16(__m128i v, __m128i c)
+{
+    return (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, c));
+}
+
+// The masks of blocks [0, nblocks) sixteen bytes at a time.
+static void classify_sse2(size_t nblocks)
+{
+    const __m128i blank = _mm_set1_epi8(' '), quote = _mm_set1_epi8('"');
+    const __m128i open = _mm_set1_epi8('['), close = _mm_set1_epi8(']');
+    const __m128i paren = _mm_set1_epi8(')'), one = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    for (size_t b = 0; b < nblocks; b++) {
+        block_masks m = {0, 0, 0, 0};
+        for (int k = 0; k < 4; k++) {
+            __m128i v = _mm_loadu_si128((const __m128i *)(buffer + b * BLOCK_SIZE + 16 * k));
+            __m128i br = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                                      _mm_cmpeq_epi8(_mm_or_si128(v, one), paren));  // ( or )
+            m.blank |= mask16(v, blank) << (16 * k);
+            m.quote |= mask16(v, quote) << (16 * k);
+            m.bracket |= (uint64_t)(unsigned)_mm_movemask_epi8(br) << (16 * k);
+            m.nul |= mask16(v, zero) << (16 * k);
+        }
+        masks[b] = m;
+    }
+}
+#else
+static void classify_sse2(size_t nblocks)
+{
+    for (size_t b = 0; b < nblocks; b++) {
+        block_masks m = {0, 0, 0, 0};
+        for (unsigned i = 0; i < BLOCK_SIZE; i++) {
+            char c = buffer[b * BLOCK_SIZE + i];
+            uint64_t bit = (uint64_t)1 << i;
+            if (c == ' ') m.blank |= bit;
+            if (c == '"') m.quote |= bit;
+            if (c == '[' || c == ']' || c == '(' || c == ')') m.bracket |= bit;
+            if (c == '\0') m.nul |= bit;
+        }
+        masks[b] = m;
+    }
+}
+#endif
+
+#ifdef PARSE_X86
+__attribute__((target("avx2"))) static inline uint64_t mask32(__m256i v, __m256i c)
+{
+    return (uint64_t)(unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c));
+}
+
+// The same, thirty-two bytes at a time.
+__attribute__((target("avx2"))) static void classify_avx2(size_t nblocks)
+{
+    const __m256i blank = _mm256_set1_epi8(' '), quote = _mm256_set1_epi8('"');
+    const __m256i open = _mm256_set1_epi8('['), close = _mm256_set1_epi8(']');
+    const __m256i paren = _mm256_set1_epi8(')'), one = _mm256_set1_epi8(1);
+    const __m256i zero = _mm256_setzero_si256();
+    for (size_t b = 0; b < nblocks; b++) {
+        block_masks m = {0, 0, 0, 0};
+        for (int k = 0; k < 2; k++) {
+            __m256i v = _mm256_loadu_si256((const __m256i *)(buffer + b * BLOCK_SIZE + 32 * k));
+            __m256i br = _mm256_or_si256(
+                _mm256_or_si256(_mm256_cmpeq_epi8(v, open), _mm256_cmpeq_epi8(v, close)),
+                _mm256_cmpeq_epi8(_mm256_or_si256(v, one), paren));
+            m.blank |= mask32(v, blank) << (32 * k);
+            m.quote |= mask32(v, quote) << (32 * k);
+            m.bracket |= (uint64_t)(unsigned)_mm256_movemask_epi8(br) << (32 * k);
+            m.nul |= mask32(v, zero) << (32 * k);
+        }
+        masks[b] = m;
+    }
+}
+#endif
+
+// Bit i set when an odd number of bits stands at or below i.
+static inline uint64_t prefix_xor(uint64_t x)
+{
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// Bits [lo, hi) of a block, lo <= hi <= 64.
+static inline uint64_t bit_range(unsigned lo, unsigned hi)
+{
+    uint64_t below_hi = hi >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << hi) - 1;
+    return below_hi & ~(((uint64_t)1 << lo) - 1);
+}
+
+// Splits the line of n characters (no line feed) into seps/nseps from the
+// masks, without touching buffer. Returns 0, with nothing to rely on, for a
+// line the masks cannot split: a NUL in it, a parenthesis outside quotes, or
+// a "[" outside quotes while one is open.
+static int split_by_masks(size_t n)
+{
+    size_t nblocks = (n + BLOCK_SIZE - 1) / BLOCK_SIZE;
+#ifdef PARSE_X86
+    if (parse_avx2 < 0)
+        parse_avx2 = cpu_has_avx2();
+    if (parse_avx2)
+        classify_avx2(nblocks);
+    else
+#endif
+        classify_sse2(nblocks);
+    uint64_t open_quote = 0;  // all ones while a quote is open at the block's start
+    int depth = 0;            // brackets open outside quotes: 0 or 1
+    nseps = 0;
+    for (size_t b = 0; b < nblocks; b++) {
+        size_t base = b * BLOCK_SIZE;
+        uint64_t valid = n - base >= BLOCK_SIZE ? ~(uint64_t)0 : ((uint64_t)1 << (n - base)) - 1;
+        const block_masks &m = masks[b];
+        if ((m.nul & valid) != 0)
+            return 0;
+        uint64_t in_quote = prefix_xor(m.quote & valid) ^ open_quote;
+        open_quote = (uint64_t)((int64_t)in_quote >> 63);
+        uint64_t sep = m.blank & valid & ~in_quote;
+        uint64_t br = m.bracket & valid & ~in_quote;
+        if (br != 0 || depth != 0) {
+            uint64_t inside = 0;
+            unsigned start = 0;
+            while (br != 0) {
+                unsigned i = (unsigned)__builtin_ctzll(br);
+                br &= br - 1;
+                char c = buffer[base + i];
+                if (c == '[') {
+                    if (depth != 0)
+                        return 0;
+                    depth = 1;
+                    start = i;
+                } else if (c == ']') {
+                    if (depth != 0)
+                        inside |= bit_range(start, i);
+                    depth = 0;
+                } else {
+                    return 0;  // a parenthesis outside quotes
+                }
+            }
+            if (depth != 0)
+                inside |= bit_range(start, 64);
+            sep &= ~inside;
+        }
+        while (sep != 0) {
+            seps[nseps++] = base + (size_t)__builtin_ctzll(sep);
+            sep &= sep - 1;
+        }
+    }
+    next_sep = 0;
+    line_end = n;
+    return 1;
+}
+
 // Splits the whole line: each field's end, found as above, becomes a NUL.
 void fmt_logrec()
 {
+    size_t n = buffer_len < LINE_SIZE ? buffer_len : LINE_SIZE - 1;
+    if (n > 0 && buffer[n - 1] == '\n')
+        n--;
+    if (split_by_masks(n)) {
+        for (size_t i = 0; i < nseps; i++)
+            buffer[seps[i]] = '\0';
+        return;
+    }
     set_line_end();
     nseps = next_sep = 0;
     for (size_t p = 0;;) {
@@ -287,7 +485,7 @@ int parse_record()
     line_end = buffer_len < LINE_SIZE ? buffer_len : LINE_SIZE - 1;
     if (line_end > 0 && buffer[line_end - 1] == '\n')
         line_end--;
-    split_done = 0;
+    split_done = split_by_masks(line_end);
 
     size_t pos = 0;
     log_len.hostname = copy_field(log_rec.hostname, sizeof log_rec.hostname, &pos, msg_big_host);
@@ -297,8 +495,10 @@ int parse_record()
     if (pos >= line_end || buffer[pos] != '[') {
         // The date does not start the next field: it is found by its "[" in
         // the line as split as a whole, wherever that stands.
-        fmt_logrec();
-        split_done = 1;
+        if (!split_done) {
+            fmt_logrec();
+            split_done = 1;
+        }
         const void *bracket = memchr(buffer + pos, '[', line_end - pos);
         if (bracket == nullptr)
             return 0;
