@@ -28,10 +28,14 @@ size_t buffer_len;
 
 // End of the line in buffer: the line feed, or the first NUL, or buffer_len.
 static size_t line_end;
-// Where fmt_logrec put the separators, in ascending order, so that the field
-// copy finds a field's end without scanning for it again.
-static size_t seps[LINE_SIZE];
-static size_t nseps, next_sep;
+// Where the line was split: bit i of block b set for a separator at
+// 64 * b + i, blocks [0, sep_blocks) in use. The field copy finds a field's
+// end here without scanning for it again.
+enum { BLOCK_SIZE = 64, LINE_BLOCKS = LINE_SIZE / BLOCK_SIZE };
+// One block more, always 0, so that two blocks can be read from any block
+// in use. sep_limit is one past the last separator (0 when there is none).
+static uint64_t sep_mask[LINE_BLOCKS + 1];
+static size_t sep_blocks, sep_limit;
 
 // Characters that change the walk's state: blank, quote, brackets, parentheses.
 struct special_chars {
@@ -168,8 +172,6 @@ static inline __attribute__((always_inline)) size_t scan_field(size_t base)
 // (a NUL, a parenthesis outside quotes, brackets nested outside quotes) is
 // left to the walk above, so both give the same fields.
 
-enum { BLOCK_SIZE = 64, LINE_BLOCKS = LINE_SIZE / BLOCK_SIZE };
-
 // Bit i of each mask stands for buffer[64 * block + i].
 struct block_masks {
     uint64_t blank, quote, bracket, nul;  // bracket: any of [ ] ( )
@@ -274,14 +276,51 @@ static inline uint64_t prefix_xor(uint64_t x)
     return x;
 }
 
-// Bits [lo, hi) of a block, lo <= hi <= 64.
-static inline uint64_t bit_range(unsigned lo, unsigned hi)
+// Per block, the brackets and parentheses outside quotes.
+static uint64_t bracket_out[LINE_BLOCKS];
+
+// Clears the separator bits of the line's positions [lo, hi).
+static void clear_seps(size_t lo, size_t hi)
 {
-    uint64_t below_hi = hi >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << hi) - 1;
-    return below_hi & ~(((uint64_t)1 << lo) - 1);
+    for (size_t b = lo / BLOCK_SIZE; b * BLOCK_SIZE < hi; b++) {
+        size_t base = b * BLOCK_SIZE;
+        unsigned from = lo > base ? (unsigned)(lo - base) : 0;
+        unsigned to = hi - base >= BLOCK_SIZE ? 64u : (unsigned)(hi - base);
+        uint64_t below_to = to >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << to) - 1;
+        sep_mask[b] &= ~(below_to & ~(((uint64_t)1 << from) - 1));
+    }
 }
 
-// Splits the line of n characters (no line feed) into seps/nseps from the
+// Takes the blanks inside brackets out of the separators, for a line whose
+// brackets outside quotes never nest and whose parentheses all stand inside
+// quotes; returns 0 for any other line.
+static int clear_bracketed(size_t nblocks, size_t n)
+{
+    int open = 0;
+    size_t start = 0;
+    for (size_t b = 0; b < nblocks; b++) {
+        for (uint64_t k = bracket_out[b]; k != 0; k &= k - 1) {
+            size_t i = b * BLOCK_SIZE + (size_t)__builtin_ctzll(k);
+            if (buffer[i] == '[') {
+                if (open)
+                    return 0;
+                open = 1;
+                start = i;
+            } else if (buffer[i] == ']') {
+                if (open)
+                    clear_seps(start, i);
+                open = 0;
+            } else {
+                return 0;  // a parenthesis outside quotes
+            }
+        }
+    }
+    if (open)
+        clear_seps(start, n);
+    return 1;
+}
+
+// Splits the line of n characters (no line feed) into sep_mask from the
 // masks, without touching buffer. Returns 0, with nothing to rely on, for a
 // line the masks cannot split: a NUL in it, a parenthesis outside quotes, or
 // a "[" outside quotes while one is open.
@@ -297,48 +336,27 @@ static int split_by_masks(size_t n)
 #endif
         classify_sse2(nblocks);
     uint64_t open_quote = 0;  // all ones while a quote is open at the block's start
-    int depth = 0;            // brackets open outside quotes: 0 or 1
-    nseps = 0;
+    uint64_t nul = 0, bracket = 0;
     for (size_t b = 0; b < nblocks; b++) {
         size_t base = b * BLOCK_SIZE;
         uint64_t valid = n - base >= BLOCK_SIZE ? ~(uint64_t)0 : ((uint64_t)1 << (n - base)) - 1;
         const block_masks &m = masks[b];
-        if ((m.nul & valid) != 0)
-            return 0;
-        uint64_t in_quote = prefix_xor(m.quote & valid) ^ open_quote;
+        uint64_t in_quote = prefix_xor(m.quote) ^ open_quote;
         open_quote = (uint64_t)((int64_t)in_quote >> 63);
-        uint64_t sep = m.blank & valid & ~in_quote;
-        uint64_t br = m.bracket & valid & ~in_quote;
-        if (br != 0 || depth != 0) {
-            uint64_t inside = 0;
-            unsigned start = 0;
-            while (br != 0) {
-                unsigned i = (unsigned)__builtin_ctzll(br);
-                br &= br - 1;
-                char c = buffer[base + i];
-                if (c == '[') {
-                    if (depth != 0)
-                        return 0;
-                    depth = 1;
-                    start = i;
-                } else if (c == ']') {
-                    if (depth != 0)
-                        inside |= bit_range(start, i);
-                    depth = 0;
-                } else {
-                    return 0;  // a parenthesis outside quotes
-                }
-            }
-            if (depth != 0)
-                inside |= bit_range(start, 64);
-            sep &= ~inside;
-        }
-        while (sep != 0) {
-            seps[nseps++] = base + (size_t)__builtin_ctzll(sep);
-            sep &= sep - 1;
-        }
+        uint64_t out = valid & ~in_quote;
+        nul |= m.nul & valid;
+        sep_mask[b] = m.blank & out;
+        bracket_out[b] = m.bracket & out;
+        bracket |= m.bracket & out;
     }
-    next_sep = 0;
+    if (nul != 0 || (bracket != 0 && !clear_bracketed(nblocks, n)))
+        return 0;
+    sep_blocks = nblocks;
+    sep_mask[nblocks] = 0;
+    size_t last = 0;
+    for (size_t b = 0; b < nblocks; b++)
+        last = sep_mask[b] != 0 ? b * BLOCK_SIZE + 64 - (size_t)__builtin_clzll(sep_mask[b]) : last;
+    sep_limit = last;
     line_end = n;
     return 1;
 }
@@ -350,18 +368,22 @@ void fmt_logrec()
     if (n > 0 && buffer[n - 1] == '\n')
         n--;
     if (split_by_masks(n)) {
-        for (size_t i = 0; i < nseps; i++)
-            buffer[seps[i]] = '\0';
+        for (size_t b = 0; b < sep_blocks; b++)
+            for (uint64_t m = sep_mask[b]; m != 0; m &= m - 1)
+                buffer[b * BLOCK_SIZE + (size_t)__builtin_ctzll(m)] = '\0';
         return;
     }
     set_line_end();
-    nseps = next_sep = 0;
+    sep_blocks = (line_end + BLOCK_SIZE - 1) / BLOCK_SIZE;
+    memset(sep_mask, 0, (sep_blocks + 1) * sizeof sep_mask[0]);
+    sep_limit = 0;
     for (size_t p = 0;;) {
         size_t end = scan_field(p);
         if (end >= line_end)
             break;
         buffer[end] = '\0';
-        seps[nseps++] = end;
+        sep_mask[end / BLOCK_SIZE] |= (uint64_t)1 << (end % BLOCK_SIZE);
+        sep_limit = end + 1;
         p = end + 1;
     }
 }
@@ -389,9 +411,21 @@ static inline __attribute__((always_inline)) size_t field_len(size_t pos)
 {
     if (!split_done)
         return scan_field(pos) - pos;
-    while (next_sep < nseps && seps[next_sep] < pos)
-        next_sep++;
-    return (next_sep < nseps ? seps[next_sep] : line_end) - pos;
+    if (pos >= sep_limit)  // the last field, or past the line's end
+        return pos < line_end ? line_end - pos : 0;
+    // The 64 positions from pos on, from this block and the next.
+    size_t b = pos / BLOCK_SIZE;
+    unsigned off = (unsigned)(pos % BLOCK_SIZE);
+    uint64_t w = (sep_mask[b] >> off) | ((sep_mask[b + 1] << 1) << (63 - off));
+    if (w != 0)
+        return (size_t)__builtin_ctzll(w);
+    uint64_t m = 0;  // a field of 64 or more characters
+    while (m == 0) {
+        if (++b >= sep_blocks)
+            return line_end - pos;
+        m = sep_mask[b];
+    }
+    return b * BLOCK_SIZE + (size_t)__builtin_ctzll(m) - pos;
 }
 
 // Moves pos past the field and, when not at the end of the line, its separator.
@@ -401,25 +435,35 @@ static size_t skip_field(size_t pos, size_t len)
     return pos < line_end ? pos + 1 : pos;
 }
 
-// Copies the field at *pos into dst (cap bytes); warns with msg when it is cut
-// and msg is not null. Moves *pos past the field.
 // Copies n bytes (n < cap) from the line buffer at pos into dst and
-// terminates them; sixteen bytes at a time while both the field's storage
-// and the line buffer have room for a whole chunk (what lies past the copy
-// is overwritten or past the terminator, never read as text).
+// terminates them. The copy goes by whole pieces of the storage's size (64
+// bytes at a time for the larger fields), whatever n is, while the line
+// buffer has room for them: fewer branches whose outcome changes from line
+// to line. What lies past the copy is past the terminator, never read as text.
 static inline __attribute__((always_inline)) void copy_span(char *dst, size_t cap, size_t pos,
                                                             size_t n)
 {
-    size_t i = 0;
-#ifdef __SSE2__
-    for (; i < n && i + 16 <= cap && pos + i + 16 <= LINE_SIZE; i += 16)
-        _mm_storeu_si128((__m128i *)(dst + i),
-                         _mm_loadu_si128((const __m128i *)(buffer + pos + i)));
-#endif
-    for (; i < n; i++)
-        dst[i] = buffer[pos + i];
+    const char *src = buffer + pos;
+    size_t done = 0;
+    if (cap >= 64) {
+        while (done + 64 <= cap && pos + done + 64 <= LINE_SIZE) {
+            memcpy(dst + done, src + done, 64);
+            done += 64;
+            if (done >= n)
+                break;
+        }
+    } else if (cap >= 16 && cap <= 32 && pos + cap <= LINE_SIZE) {
+        memcpy(dst, src, 16);  // two pieces that overlap cover the storage
+        memcpy(dst + cap - 16, src + cap - 16, 16);
+        done = cap;
+    }
+    for (; done < n; done++)
+        dst[done] = src[done];
     dst[n] = '\0';
 }
+
+// Copies the field at *pos into dst (cap bytes); warns with msg when it is cut
+// and msg is not null. Moves *pos past the field.
 
 // Returns the length of the copy.
 static inline __attribute__((always_inline)) size_t copy_field(char *dst, size_t cap,
@@ -464,7 +508,7 @@ static uint64_t field_size(size_t pos, size_t len)
     int over = 0;
     while (p < end && *p >= '0' && *p <= '9') {
         uint64_t d = (uint64_t)(*p - '0');
-        if (v > (UINT64_MAX - d) / 10) over = 1;
+        if (v >= UINT64_MAX / 10 && (v > UINT64_MAX / 10 || d > UINT64_MAX % 10)) over = 1;
         else v = v * 10 + d;
         p++;
     }
@@ -504,10 +548,11 @@ int parse_record()
             return 0;
         pos = (size_t)((const char *)bracket - buffer);
     }
-    copy_field(log_rec.datetime, sizeof log_rec.datetime, &pos, msg_big_date);
+    size_t date_len = copy_field(log_rec.datetime, sizeof log_rec.datetime, &pos, msg_big_date);
     // A date of fewer than four characters has no fourth one: nothing left
-    // over from an earlier line is looked at.
-    if (log_rec.datetime[0] != '[' || strnlen(log_rec.datetime, 4) < 4 ||
+    // over from an earlier line is looked at. (No field holds a NUL: the
+    // line ends at its first one.)
+    if (log_rec.datetime[0] != '[' || date_len < 4 ||
         log_rec.datetime[3] != '/' || at_line_end(pos))
         return 0;
 
