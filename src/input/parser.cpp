@@ -516,6 +516,34 @@ static uint64_t field_size(size_t pos, size_t len)
     return neg ? (uint64_t)0 - v : v;
 }
 
+// The value of the field [pos, pos+len) when it is 1 to 8 decimal digits and
+// nothing else, else -1. The eight bytes are read and worked on at once
+// (no loop whose length changes from line to line); the digits are moved to
+// the top and the bytes before them filled with "0".
+static inline int64_t digits8(size_t pos, size_t len)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (len - 1 >= 8 || pos + 8 > LINE_SIZE)
+        return -1;
+    uint64_t x;
+    memcpy(&x, buffer + pos, 8);
+    unsigned shift = (unsigned)(8 - len) * 8;
+    x = (x << shift) | ((0x3030303030303030ULL >> 1) >> (63 - shift));
+    if (((x & 0xF0F0F0F0F0F0F0F0ULL) |
+         (((x + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) != 0x3333333333333333ULL)
+        return -1;
+    x -= 0x3030303030303030ULL;
+    x = x * 10 + (x >> 8);  // pairs of digits
+    x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+    return (int64_t)(uint32_t)x;
+#else
+    (void)pos;
+    (void)len;
+    return -1;
+#endif
+}
+
 int parse_record()
 {
     log_rec.hostname[0] = log_rec.datetime[0] = log_rec.url[0] = '\0';
@@ -561,11 +589,15 @@ int parse_record()
         return 0;
 
     size_t len = field_len(pos);
-    log_rec.resp_code = field_int(pos, len);
+    int64_t v = digits8(pos, len);
+    log_rec.resp_code = v >= 0 ? (int)v : field_int(pos, len);
     pos = skip_field(pos, len);
 
     len = field_len(pos);
-    if (len > 0 && buffer[pos] != '-')
+    v = digits8(pos, len);
+    if (v >= 0)
+        log_rec.xfer_size = (uint64_t)v;
+    else if (len > 0 && buffer[pos] != '-')
         log_rec.xfer_size = field_size(pos, len);
     pos = skip_field(pos, len);
 
