@@ -40,6 +40,12 @@ extern size_t buffer_len;       // characters of the line in buffer (line feed i
 void fmt_logrec();
 // Fills log_rec from buffer; 1 for a record, 0 for a line that is not one.
 int parse_record();
+// Which vector code finds the line's special characters: 1 for AVX2, 0 for
+// SSE2 (or plain code off x86); -1 until the first line, which sets it from
+// the CPU. Tests set it to hold both against each other.
+extern int parse_avx2;
+// 1 when this CPU runs AVX2 code.
+int cpu_has_avx2();
 // Decodes %-escapes of printable characters in place; returns str (null stays null).
 char *unescape(char *str);
 // The same for a text of len characters; returns its new length.

@@ -1,7 +1,9 @@
-// The record parser finds each field's end one field at a time, for speed.
-// This test holds it against a plain reading of the rules: split the whole
+// The record parser splits the usual line by character masks (SSE2 or AVX2)
+// and walks any other line one field at a time, for speed. This test holds
+// both, and fmt_logrec, against a plain reading of the rules: split the whole
 // line first, then copy the fields, over many random lines built from the
-// characters that matter (blanks, quotes, brackets, parentheses, digits).
+// characters that matter (blanks, quotes, brackets, parentheses, digits,
+// NULs, carriage returns, fields longer than their storage).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,10 +23,10 @@ struct ref_record {
     int ok = 0;
 };
 
-// The whole line split at every blank outside quotes, brackets and parentheses.
-ref_record reference_parse(std::string line)
+// The line up to its first line feed or NUL, split at every blank outside
+// quotes, brackets and parentheses.
+std::string reference_split(std::string line)
 {
-    ref_record r;
     size_t end = line.find('\n');
     if (end != std::string::npos)
         line.resize(end);
@@ -39,6 +41,13 @@ ref_record reference_parse(std::string line)
         else if (!q && c == ')' && p > 0) p--;
         else if (c == ' ' && !q && b == 0 && p == 0) c = '\0';
     }
+    return line;
+}
+
+ref_record reference_parse(const std::string &whole)
+{
+    ref_record r;
+    std::string line = reference_split(whole);
     size_t pos = 0;
     auto field = [&](size_t cap) {
         size_t n = strnlen(line.data() + pos, line.size() - pos);
@@ -73,11 +82,16 @@ std::string random_line(std::mt19937 &rng)
     static const char pieces[][32] = {
         " ", " ", " ", "\"", "[", "]", "(", ")", "-", "/", "1", "42", "200", "ab",
         "host.de", "[01/Jan/2000:00:00:00 +0000]", "\"GET / HTTP/1.0\"", "\"-\"", "\t", "x y",
+        "\r", "[a \"b] c\"", "\"(a] b\"", "\"M (X; Y) [en]\"", "] [", "\"\"",
     };
     std::string line;
     int n = (int)(rng() % 40);
-    for (int i = 0; i < n; i++)
-        line += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    for (int i = 0; i < n; i++) {
+        if (rng() % 64 == 0)  // a field across blocks of the line, or past its storage
+            line += std::string(rng() % 2 ? 70 : 1100, 'x');
+        else
+            line += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+    }
     if (rng() % 2)
         line += "\n";
     if (rng() % 8 == 0)  // a NUL ends the line wherever it stands
@@ -85,12 +99,13 @@ std::string random_line(std::mt19937 &rng)
     return line;
 }
 
-}  // namespace
 
-TEST(ParseReference, FieldByFieldAgreesWithSplittingTheWholeLine)
+// Runs the random lines through parse_record with the given vector code.
+void check_random_lines(int avx2)
 {
     reset_settings();
     verbose = 0;  // cut fields are warned about; the texts are compared here
+    parse_avx2 = avx2;
     std::mt19937 rng(12345);
     int records = 0;
     std::string previous;
@@ -100,11 +115,23 @@ TEST(ParseReference, FieldByFieldAgreesWithSplittingTheWholeLine)
             line = "h - - [01/Jan/2000:00:00:00 +0000] " + line;
         else if (i % 3 == 1)
             line = "h - - [01/Jan/2000:00:00:00 +0000] \"GET /a HTTP/1.0\" " + line;
+        if (line.size() > LINE_SIZE - 1)  // as the reader hands lines over
+            line.resize(LINE_SIZE - 1);
         memcpy(buffer, line.data(), line.size());
         buffer[line.size()] = '\0';
         buffer_len = line.size();
         int ok = parse_record();
         ref_record want = reference_parse(line);
+        if (i % 4 == 0) {  // the split on its own, as fmt_logrec leaves it in buffer
+            std::string split = reference_split(line);
+            memcpy(buffer, line.data(), line.size());
+            buffer[line.size()] = '\0';
+            fmt_logrec();
+            ASSERT_EQ(std::string(buffer, split.size()), split) << line;
+            memcpy(buffer, line.data(), line.size());
+            buffer[line.size()] = '\0';
+            ASSERT_EQ(parse_record(), ok) << line;
+        }
         ASSERT_EQ(ok, want.ok) << line << "after:\n" << previous;
         previous = line;
         if (!ok)
@@ -123,4 +150,19 @@ TEST(ParseReference, FieldByFieldAgreesWithSplittingTheWholeLine)
         ASSERT_EQ(log_len.agent, want.agent.size());
     }
     EXPECT_GT(records, 20000);
+    parse_avx2 = -1;
+}
+
+}  // namespace
+
+TEST(ParseReference, FieldByFieldAgreesWithSplittingTheWholeLine)
+{
+    check_random_lines(0);  // SSE2 masks, or plain code off x86
+}
+
+TEST(ParseReference, AvxMasksAgreeWithSplittingTheWholeLine)
+{
+    if (!cpu_has_avx2())
+        GTEST_SKIP() << "this CPU has no AVX2";
+    check_random_lines(1);
 }
