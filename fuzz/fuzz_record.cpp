@@ -21,12 +21,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // The reader hands over at most 4095 characters and a terminator.
     size_t len = size < LINE_SIZE - 1 ? size : LINE_SIZE - 1;
-    memcpy(buffer, data, len);
-    buffer[len] = '\0';
-    buffer_len = len;
     tmp_buf = (const char *)data;
     tmp_buf_len = len;
-    if (parse_record() == 0)
+    // Where the processor has both, the SSE2 and the AVX2 split must agree.
+    int paths = cpu_has_avx2() ? 2 : 1;
+    int ok[2] = {0, 0};
+    log_struct rec[2];
+    log_lengths lens_of[2];
+    for (int path = 0; path < paths; path++) {
+        memcpy(buffer, data, len);  // the walk may have split the line in place
+        buffer[len] = '\0';
+        buffer_len = len;
+        parse_avx2 = path;
+        ok[path] = parse_record();
+        rec[path] = log_rec;
+        lens_of[path] = log_len;
+    }
+    if (paths == 2 &&
+        (ok[0] != ok[1] ||
+         (ok[0] && (strcmp(rec[0].hostname, rec[1].hostname) != 0 ||
+                    strcmp(rec[0].datetime, rec[1].datetime) != 0 ||
+                    strcmp(rec[0].url, rec[1].url) != 0 || strcmp(rec[0].refer, rec[1].refer) != 0 ||
+                    strcmp(rec[0].agent, rec[1].agent) != 0 ||
+                    rec[0].resp_code != rec[1].resp_code || rec[0].xfer_size != rec[1].xfer_size ||
+                    memcmp(&lens_of[0], &lens_of[1], sizeof lens_of[0]) != 0))))
+        __builtin_trap();
+    if (ok[paths - 1] == 0)
         return 0;
     log_struct saved = log_rec;
     for (int level = 0; level <= 6; level++) {
