@@ -264,6 +264,25 @@ static void count_groups(int is_file, const rec_lens *n)
     }
 }
 
+// The index hash of the host look_ahead saw last: the next record's, most likely.
+static uint64_t next_host_hash;
+static int next_host_seen;
+
+void look_ahead(const char *next, size_t avail)
+{
+    if (next_host_seen)
+        tally_prefetch_node(&sm_htab.index, next_host_hash);
+    size_t window = avail < (size_t)HOSTNAME_SIZE ? avail : (size_t)HOSTNAME_SIZE;
+    const void *blank = memchr(next, ' ', window);
+    if (blank == nullptr) {
+        next_host_seen = 0;
+        return;
+    }
+    next_host_hash = tally_hash(next, (size_t)((const char *)blank - next), NODE_NORMAL);
+    next_host_seen = 1;
+    tally_prefetch(&sm_htab.index, next_host_hash);
+}
+
 void process_record()
 {
     rec_lens n;

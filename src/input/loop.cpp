@@ -76,6 +76,9 @@ void record_loop(log_reader *r)
         memcpy(buffer, part, len);
         buffer[len] = '\0';
         buffer_len = len;
+        const char *next;
+        size_t ahead = peek_ahead(r, &next, HOSTNAME_SIZE);
+        look_ahead(next, ahead);
         if (parse_record() == 0)
             reject_line();
         else

@@ -93,6 +93,13 @@ size_t read_part(log_reader *r, const char **part, size_t max)
     }
 }
 
+size_t peek_ahead(const log_reader *r, const char **next, size_t max)
+{
+    size_t avail = r->end - r->pos;
+    *next = r->block + r->pos;
+    return avail < max ? avail : max;
+}
+
 int log_damaged(const log_reader *r) { return r->src.damaged; }
 
 void close_log(log_reader *r)

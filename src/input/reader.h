@@ -14,6 +14,10 @@ log_reader *open_log(const char *name);
 // line feed included when it was reached, and points *part at the bytes; the
 // bytes stay valid until the next call. 0 at the end of input or on a read error.
 size_t read_part(log_reader *r, const char **part, size_t max);
+// The bytes already read that follow the last part handed out (at most
+// max), without reading more: *next points at them. For looking ahead only;
+// valid until the next call of read_part.
+size_t peek_ahead(const log_reader *r, const char **next, size_t max);
 // 1 when the input could not be read to its end (a read error or a damaged
 // compressed stream); what was read up to there has been delivered.
 int log_damaged(const log_reader *r);

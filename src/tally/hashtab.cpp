@@ -260,10 +260,19 @@ void tally_prefetch(const node_index *ix, uint64_t hash)
 
 void tally_prefetch_node(const node_index *ix, uint64_t hash)
 {
-    if (ix->cap != 0) {
-        const index_slot &s = ix->slots[(size_t)hash & (ix->cap - 1)];
-        if (s.node != nullptr)
+    if (ix->cap == 0)
+        return;
+    // The node is in the first slot holding the hash, at or after the home
+    // slot; a free slot first means the name is new.
+    size_t mask = ix->cap - 1;
+    for (size_t i = (size_t)hash & mask, probes = 0; probes < 8; i = (i + 1) & mask, probes++) {
+        const index_slot &s = ix->slots[i];
+        if (s.node == nullptr)
+            return;
+        if (s.hash == hash) {
             __builtin_prefetch(s.node);
+            return;
+        }
     }
 }
 
