@@ -2,6 +2,7 @@
 // normalised and the agent reduced, all in place in log_rec.
 #include "driver/cleanup.h"
 
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -174,6 +175,172 @@ static size_t clean_url(char *url, size_t len)
     return put_url(url, url, n);
 }
 
+// What the short ways below return for a field they leave to the general one.
+static const size_t NOT_SHORT = (size_t)-1;
+
+#ifdef __SSE2__
+// The first 64 bytes of a field, sixteen at a time. Most requests and
+// referrers fit in them, and then every character of interest is found from
+// one load of each, by masks, with few branches for the processor to guess.
+struct bytes64 {
+    __m128i v[4];
+};
+
+static inline bytes64 load64(const char *s)
+{
+    bytes64 b;
+    for (int i = 0; i < 4; i++)
+        b.v[i] = _mm_loadu_si128((const __m128i *)(s + 16 * i));
+    return b;
+}
+
+static inline void store64(char *d, const bytes64 &b)
+{
+    for (int i = 0; i < 4; i++)
+        _mm_storeu_si128((__m128i *)(d + 16 * i), b.v[i]);
+}
+
+// Bit i set when byte i of b is c.
+static inline uint64_t bits64(const bytes64 &b, char c)
+{
+    const __m128i cv = _mm_set1_epi8(c);
+    uint64_t m = 0;
+    for (int i = 0; i < 4; i++)
+        m |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(b.v[i], cv)) << (16 * i);
+    return m;
+}
+
+// Bit i set when byte i of b is one of c1..c4.
+static inline uint64_t any64(const bytes64 &b, char c1, char c2, char c3, char c4)
+{
+    const __m128i v1 = _mm_set1_epi8(c1), v2 = _mm_set1_epi8(c2), v3 = _mm_set1_epi8(c3),
+                  v4 = _mm_set1_epi8(c4);
+    uint64_t m = 0;
+    for (int i = 0; i < 4; i++) {
+        __m128i e = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b.v[i], v1), _mm_cmpeq_epi8(b.v[i], v2)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(b.v[i], v3), _mm_cmpeq_epi8(b.v[i], v4)));
+        m |= (uint64_t)(unsigned)_mm_movemask_epi8(e) << (16 * i);
+    }
+    return m;
+}
+
+static inline size_t low_bit(uint64_t m) { return (size_t)__builtin_ctzll(m); }
+
+// The bits from i on (i < 64).
+static inline uint64_t from_bit(size_t i) { return ~(uint64_t)0 << i; }
+
+// The index alias cut of s[at..at+n) (at + n < 64), with b the first 64
+// bytes of s; like alias_cut.
+static long alias_cut64(const bytes64 &b, const char *s, size_t at, size_t n)
+{
+    for (nlist *a = index_alias; a != nullptr; a = a->next) {
+        size_t plen = a->len;
+        if (plen == 0)
+            return 0;
+        if (plen > n)
+            continue;
+        // Places where the alias would fit: at .. at + n - plen.
+        uint64_t fits = from_bit(at) & ~(from_bit(at + n - plen) << 1);
+        for (uint64_t m = bits64(b, a->string[0]) & fits; m != 0; m &= m - 1) {
+            size_t p = low_bit(m), i = 1;
+            while (i < plen && s[p + i] == a->string[i])
+                i++;
+            if (i < plen)
+                continue;
+            if (p == at || s[p - 1] == '/')
+                return (long)(p - at);
+            break;  // the first occurrence decides
+        }
+    }
+    return NO_CUT;
+}
+
+// The URL of a request of fewer than 64 characters that has a blank and no
+// escape in its second word. Returns NOT_SHORT, with the field untouched,
+// for any other request, which clean_url then takes.
+static size_t clean_url64(char *url, size_t len)
+{
+    if (len >= 64)
+        return NOT_SHORT;
+    const bytes64 b = load64(url);
+    const uint64_t valid = ~from_bit(len), end_bit = (uint64_t)1 << len;
+    const uint64_t blank = bits64(b, ' ') & valid;
+    if (blank == 0)
+        return NOT_SHORT;
+    // Past the first blank and the blanks after it; the terminator stops it.
+    size_t at = low_bit(~blank & from_bit(low_bit(blank)));
+    if (url[at] == '/' && url[at + 1] == '/')
+        at++;
+    // The word ends at a blank, a quote, an escape or a "?" that is not its
+    // first character (at < len when url[at] is one).
+    const uint64_t stop = (any64(b, ' ', '"', '%', '?') & valid) | end_bit;
+    const size_t end = low_bit(stop & from_bit(at + (url[at] == '?')));
+    if (end < len && url[end] == '%')
+        return NOT_SHORT;
+    size_t n = end - at;
+    const long cut = alias_cut64(b, url, at, n);
+    if (cut == 0) {
+        url[0] = '/';
+        url[1] = '\0';
+        return 1;
+    }
+    if (cut != NO_CUT)
+        n = (size_t)cut;
+    store64(url, load64(url + at));  // at < 64: the 64 bytes lie in the field
+    url[n] = '\0';
+    return n;
+}
+
+// The referrer, when what stays of it lies in its first 64 bytes (quote
+// included) and holds no escape. Returns NOT_SHORT for any other, untouched.
+static size_t clean_referrer64(char *ref, size_t len)
+{
+    const char *src = ref;
+    size_t n = len;
+    if (ref[0] == '"') {
+        if (len < 2)
+            return NOT_SHORT;
+        src = ref + 1;
+        n = len - 2;
+    }
+    if (n >= 64 || (n > 1 && src[0] == '%'))
+        return NOT_SHORT;
+    if (n <= 1) {  // mostly the referrer "-"
+        ref[0] = n == 0 ? '\0' : src[0] == 'H' ? 'h' : src[0];
+        ref[n] = '\0';
+        return n;
+    }
+    bytes64 b = load64(src);
+    const uint64_t valid = ~from_bit(n), end_bit = (uint64_t)1 << n;
+    // A "?" or "+" first stays; an escape first went the general way.
+    const size_t k = low_bit((any64(b, '%', '?', '+', '+') & valid & ~(uint64_t)1) | end_bit);
+    if (k < n && src[k] == '%')
+        return NOT_SHORT;
+    // Scheme, and host after "//", in lower case: one prefix [0, low).
+    const uint64_t slash = bits64(b, '/') & ~from_bit(k), k_bit = (uint64_t)1 << k;
+    const size_t a = low_bit(slash | k_bit);
+    size_t low = a;
+    if (a + 1 < k && (slash >> (a + 1)) & 1)
+        low = low_bit((slash & from_bit(a + 2)) | k_bit);
+    if ((src[0] | 0x20) != 'h')
+        low = 0;
+    const __m128i before_a = _mm_set1_epi8('A' - 1), after_z = _mm_set1_epi8('Z' + 1),
+                  case_bit = _mm_set1_epi8(0x20), lim = _mm_set1_epi8((char)low);
+    const __m128i step = _mm_set1_epi8(16);
+    __m128i idx = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (int i = 0; i < 4; i++) {
+        __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(b.v[i], before_a),
+                                      _mm_cmplt_epi8(b.v[i], after_z));
+        __m128i in = _mm_and_si128(upper, _mm_cmpgt_epi8(lim, idx));
+        b.v[i] = _mm_or_si128(b.v[i], _mm_and_si128(in, case_bit));
+        idx = _mm_add_epi8(idx, step);
+    }
+    store64(ref, b);  // ref <= src: all 64 were loaded before
+    ref[k] = '\0';
+    return k;
+}
+#endif
+
 static char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + 'a' - 'A') : c; }
 
 // Where the referrer s[0..n) stops being lowered: a referrer that begins
@@ -224,6 +391,11 @@ static void copy_lowered(char *dst, const char *src, size_t n, size_t low)
 // lower case, at most 255 characters. Returns the new length.
 static size_t clean_referrer(char *ref, size_t len)
 {
+#ifdef __SSE2__
+    const size_t short_len = clean_referrer64(ref, len);
+    if (short_len != NOT_SHORT)
+        return short_len;
+#endif
     char *src = ref;
     if (ref[0] == '"') {
         if (len < 2) {
@@ -369,12 +541,32 @@ static size_t strip_agent_quotes(char *agent, size_t len)
 {
     if (agent[0] != '"' && agent[0] != '(')
         return len;
+#ifdef __SSE2__
+    if (len >= 2) {
+        // Bytes 1..63 of the field move to 0..62: all loaded, then stored.
+        __m128i a = _mm_loadu_si128((const __m128i *)(agent + 1)),
+                b = _mm_loadu_si128((const __m128i *)(agent + 17)),
+                c = _mm_loadu_si128((const __m128i *)(agent + 33)),
+                d = _mm_loadu_si128((const __m128i *)(agent + AGENT_SIZE - 16));
+        _mm_storeu_si128((__m128i *)agent, a);
+        _mm_storeu_si128((__m128i *)(agent + 16), b);
+        _mm_storeu_si128((__m128i *)(agent + 32), c);
+        _mm_storeu_si128((__m128i *)(agent + AGENT_SIZE - 17), d);
+        agent[len - 2] = '\0';
+        return len - 2;
+    }
+#endif
     return strip_ends(agent, len);
 }
 
 void clean_record_lens(field_lens *lens)
 {
-    lens->url = clean_url(log_rec.url, lens->url);
+    size_t n = NOT_SHORT;
+#ifdef __SSE2__
+    if (lens->url != 0 && log_rec.url[1] != '-')
+        n = clean_url64(log_rec.url, lens->url);
+#endif
+    lens->url = n != NOT_SHORT ? n : clean_url(log_rec.url, lens->url);
     lens->refer = clean_referrer(log_rec.refer, lens->refer);
     size_t agent_len = lens->agent;
     if (mangle_agent != 0) {
