@@ -239,9 +239,13 @@ static long alias_cut64(const bytes64 &b, const char *s, size_t at, size_t n)
             return 0;
         if (plen > n)
             continue;
-        // Places where the alias would fit: at .. at + n - plen.
+        // Places where the alias would fit, at .. at + n - plen, and that
+        // hold its first, second and last character.
         uint64_t fits = from_bit(at) & ~(from_bit(at + n - plen) << 1);
-        for (uint64_t m = bits64(b, a->string[0]) & fits; m != 0; m &= m - 1) {
+        uint64_t m = bits64(b, a->string[0]) & fits;
+        if (plen > 1)
+            m &= (bits64(b, a->string[1]) >> 1) & (bits64(b, a->string[plen - 1]) >> (plen - 1));
+        for (; m != 0; m &= m - 1) {
             size_t p = low_bit(m), i = 1;
             while (i < plen && s[p + i] == a->string[i])
                 i++;
@@ -264,20 +268,30 @@ static size_t clean_url64(char *url, size_t len)
         return NOT_SHORT;
     const bytes64 b = load64(url);
     const uint64_t valid = ~from_bit(len), end_bit = (uint64_t)1 << len;
-    const uint64_t blank = bits64(b, ' ') & valid;
+    // The method and the blanks after it: in the first sixteen bytes, or the
+    // general way. The terminator stops the blanks.
+    const uint64_t blank =
+        (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(b.v[0], _mm_set1_epi8(' '))) & valid;
     if (blank == 0)
         return NOT_SHORT;
-    // Past the first blank and the blanks after it; the terminator stops it.
     size_t at = low_bit(~blank & from_bit(low_bit(blank)));
+    if (at >= 16)
+        return NOT_SHORT;
     if (url[at] == '/' && url[at + 1] == '/')
         at++;
     // The word ends at a blank, a quote, an escape or a "?" that is not its
     // first character (at < len when url[at] is one).
     const uint64_t stop = (any64(b, ' ', '"', '%', '?') & valid) | end_bit;
     const size_t end = low_bit(stop & from_bit(at + (url[at] == '?')));
-    if (end < len && url[end] == '%')
-        return NOT_SHORT;
     size_t n = end - at;
+    if (end < len && url[end] == '%') {
+        // The word runs on to its blank or quote and is decoded from here.
+        const uint64_t plain_end = (any64(b, ' ', '"', ' ', '"') & valid) | end_bit;
+        const size_t word_end = low_bit(plain_end & from_bit(end));
+        memmove(url, url + at, n);
+        n = decode_span(url, n, url + end, url + word_end, '?', '?', URL_SIZE);
+        return put_url(url, url, n);
+    }
     const long cut = alias_cut64(b, url, at, n);
     if (cut == 0) {
         url[0] = '/';
@@ -316,24 +330,32 @@ static size_t clean_referrer64(char *ref, size_t len)
     const size_t k = low_bit((any64(b, '%', '?', '+', '+') & valid & ~(uint64_t)1) | end_bit);
     if (k < n && src[k] == '%')
         return NOT_SHORT;
-    // Scheme, and host after "//", in lower case: one prefix [0, low).
-    const uint64_t slash = bits64(b, '/') & ~from_bit(k), k_bit = (uint64_t)1 << k;
-    const size_t a = low_bit(slash | k_bit);
-    size_t low = a;
-    if (a + 1 < k && (slash >> (a + 1)) & 1)
-        low = low_bit((slash & from_bit(a + 2)) | k_bit);
-    if ((src[0] | 0x20) != 'h')
-        low = 0;
+    // Scheme, and host after "//", in lower case: one prefix [0, low), looked
+    // for in the first 32 bytes (bit 32 stands for "further"), or the general way.
+    const uint64_t k_bit = (uint64_t)1 << k, far_bit = (uint64_t)1 << 32;
+    const uint64_t slash =
+        (((uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(b.v[1], _mm_set1_epi8('/'))) << 16) |
+         (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(b.v[0], _mm_set1_epi8('/')))) &
+        ~from_bit(k);
+    size_t low = 0;
+    if ((src[0] | 0x20) == 'h') {
+        low = low_bit(slash | k_bit | far_bit);
+        if (low >= 31 && k > 32)
+            return NOT_SHORT;  // the second slash may lie further
+        if (low + 1 < k && (slash >> (low + 1)) & 1)
+            low = low_bit((slash & from_bit(low + 2)) | k_bit | far_bit);
+        if (low == 32 && k > 32)
+            return NOT_SHORT;
+    }
     const __m128i before_a = _mm_set1_epi8('A' - 1), after_z = _mm_set1_epi8('Z' + 1),
                   case_bit = _mm_set1_epi8(0x20), lim = _mm_set1_epi8((char)low);
-    const __m128i step = _mm_set1_epi8(16);
     __m128i idx = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < 2; i++) {
         __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(b.v[i], before_a),
                                       _mm_cmplt_epi8(b.v[i], after_z));
         __m128i in = _mm_and_si128(upper, _mm_cmpgt_epi8(lim, idx));
         b.v[i] = _mm_or_si128(b.v[i], _mm_and_si128(in, case_bit));
-        idx = _mm_add_epi8(idx, step);
+        idx = _mm_add_epi8(idx, _mm_set1_epi8(16));
     }
     store64(ref, b);  // ref <= src: all 64 were loaded before
     ref[k] = '\0';

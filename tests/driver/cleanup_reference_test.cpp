@@ -256,6 +256,43 @@ TEST(CleanupReference, ChosenFields)
     }
 }
 
+// Texts whose parts end near the places where the cleanup changes its way
+// of reading: 16, 32 and 64 bytes into the field.
+TEST(CleanupReference, PartsAtChunkEdges)
+{
+    start_aliases(0);
+    for (size_t a = 26; a < 38; a++) {
+        for (size_t host = 0; host < 8; host++) {
+            for (const char *tail : {"", "/Cc", "/Cc?q", "?Q", "+P/Q"}) {
+                std::string ref = "\"H" + std::string(a - 1, 'A') + "//" + std::string(host, 'B') + tail + "\"";
+                EXPECT_TRUE(same_cleanup("\"GET /\"", ref, ""));
+                ref = "\"hTTP:" + std::string(a - 5, 'A') + "/" + std::string(host, 'B') + "/" + tail;
+                EXPECT_TRUE(same_cleanup("\"GET /\"", ref, ""));
+            }
+        }
+    }
+    for (size_t len = 56; len < 70; len++) {
+        for (const char *end : {"", "?", "?x", "%41", "+", "/", "\""}) {
+            std::string ref = "\"http://A.B/" + std::string(len - 12, 'p') + end;
+            EXPECT_TRUE(same_cleanup("\"GET /\"", ref.substr(0, len) + "\"", ""));
+            EXPECT_TRUE(same_cleanup("\"GET /\"", ref.substr(0, len), ""));
+            std::string url = "\"GET /" + std::string(len - 6, 'u') + end;
+            EXPECT_TRUE(same_cleanup(url.substr(0, len), "", ""));
+            EXPECT_TRUE(same_cleanup(url.substr(0, len) + " HTTP/1.0\"", "", ""));
+            url = "\"GET /" + std::string(len - 12, 'u') + "index." + end;
+            EXPECT_TRUE(same_cleanup(url.substr(0, len), "", ""));
+        }
+    }
+    for (size_t method = 10; method < 20; method++) {
+        for (size_t blanks = 1; blanks < 20; blanks++) {
+            std::string url = "\"" + std::string(method, 'M') + std::string(blanks, ' ') + "/a b\"";
+            EXPECT_TRUE(same_cleanup(url, "", ""));
+            url = "\"" + std::string(method, 'M') + std::string(blanks, ' ') + "//index.html\"";
+            EXPECT_TRUE(same_cleanup(url, "", ""));
+        }
+    }
+}
+
 // Random text from pieces that meet the cleanup's rules.
 struct text_maker {
     std::mt19937 rng;
