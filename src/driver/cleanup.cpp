@@ -284,7 +284,7 @@ static size_t clean_url64(char *url, size_t len)
     const uint64_t stop = (any64(b, ' ', '"', '%', '?') & valid) | end_bit;
     const size_t end = low_bit(stop & from_bit(at + (url[at] == '?')));
     size_t n = end - at;
-    if (end < len && url[end] == '%') {
+    if (url[end] == '%' && end < len) {
         // The word runs on to its blank or quote and is decoded from here.
         const uint64_t plain_end = (any64(b, ' ', '"', ' ', '"') & valid) | end_bit;
         const size_t word_end = low_bit(plain_end & from_bit(end));
@@ -328,7 +328,7 @@ static size_t clean_referrer64(char *ref, size_t len)
     const uint64_t valid = ~from_bit(n), end_bit = (uint64_t)1 << n;
     // A "?" or "+" first stays; an escape first went the general way.
     const size_t k = low_bit((any64(b, '%', '?', '+', '+') & valid & ~(uint64_t)1) | end_bit);
-    if (k < n && src[k] == '%')
+    if (src[k] == '%' && k < n)  // src[k] is rarely "%": a branch easy to guess
         return NOT_SHORT;
     // Scheme, and host after "//", in lower case: one prefix [0, low), looked
     // for in the first 32 bytes (bit 32 stands for "further"), or the general way.
