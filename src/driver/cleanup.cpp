@@ -137,7 +137,7 @@ static size_t put_url(char *url, const char *word, size_t n)
 // "?" that is not its first character, cut before an index alias. The
 // method and the protocol version are dropped; a request of one word is
 // kept whole, quotes included. Returns the new length.
-static size_t clean_url(char *url, size_t len)
+__attribute__((noinline)) static size_t clean_url(char *url, size_t len)
 {
     if (len == 0)
         return put_url(url, url, 0);
@@ -259,6 +259,59 @@ static long alias_cut64(const bytes64 &b, const char *s, size_t at, size_t n)
     return NO_CUT;
 }
 
+// The rest of clean_url64 for a word [at, ...) of url whose first escape
+// is at end: the word runs on to its blank or quote. Moves the word to the
+// start, then decodes it in place from its first escape, guided by the
+// masks of "%" and "?" in b, and cuts it before an index alias.
+__attribute__((noinline)) static size_t decode_url64(const bytes64 &b, char *url, size_t len, size_t at, size_t end)
+{
+    const uint64_t valid = ~from_bit(len);
+    const size_t word_end =
+        low_bit(((any64(b, ' ', '"', ' ', '"') & valid) | ((uint64_t)1 << len)) & from_bit(end)) - at;
+    const uint64_t pct = (bits64(b, '%') & valid) >> at, ask = (bits64(b, '?') & valid) >> at;
+    const uint64_t word_bit = (uint64_t)1 << word_end;
+    store64(url, load64(url + at));  // byte i of the word is now url[i]
+    char *out = url + (end - at);
+    size_t in = end - at;
+    size_t stop = low_bit((ask & from_bit(in)) | word_bit);  // a plain "?" ends it
+    while (in < stop) {
+        const size_t p = low_bit((pct & from_bit(in)) | ((uint64_t)1 << stop));
+        while (in < p)
+            *out++ = url[in++];
+        if (p == stop)
+            break;
+        const char d = p + 1 < word_end ? url[p + 1] : '\0';
+        if (d < '2' || d > '7') {
+            *out++ = '%';  // not an escape: the "%" stays
+            in = p + 1;
+            continue;
+        }
+        int v = (d - '0') * 16;
+        if (p + 2 < word_end) {
+            v += from_hex(url[p + 2]);
+            in = p + 3;
+        } else {
+            in = word_end;  // the word ends after the first digit
+        }
+        const char c = (char)(v < 32 || v > 126 ? '_' : v);
+        if (c == '?' && out != url)
+            break;
+        *out++ = c;
+        if (in > stop)  // that "?" was a digit of the escape
+            stop = low_bit((ask & from_bit(in)) | word_bit);
+    }
+    size_t n = (size_t)(out - url);
+    const long cut = alias_cut(url, n);
+    if (cut == 0) {
+        url[0] = '/';
+        n = 1;
+    } else if (cut != NO_CUT) {
+        n = (size_t)cut;
+    }
+    url[n] = '\0';
+    return n;
+}
+
 // The URL of a request of fewer than 64 characters that has a blank and no
 // escape in its second word. Returns NOT_SHORT, with the field untouched,
 // for any other request, which clean_url then takes.
@@ -284,14 +337,8 @@ static size_t clean_url64(char *url, size_t len)
     const uint64_t stop = (any64(b, ' ', '"', '%', '?') & valid) | end_bit;
     const size_t end = low_bit(stop & from_bit(at + (url[at] == '?')));
     size_t n = end - at;
-    if (url[end] == '%' && end < len) {
-        // The word runs on to its blank or quote and is decoded from here.
-        const uint64_t plain_end = (any64(b, ' ', '"', ' ', '"') & valid) | end_bit;
-        const size_t word_end = low_bit(plain_end & from_bit(end));
-        memmove(url, url + at, n);
-        n = decode_span(url, n, url + end, url + word_end, '?', '?', URL_SIZE);
-        return put_url(url, url, n);
-    }
+    if (url[end] == '%' && end < len)
+        return decode_url64(b, url, len, at, end);
     const long cut = alias_cut64(b, url, at, n);
     if (cut == 0) {
         url[0] = '/';
@@ -411,13 +458,8 @@ static void copy_lowered(char *dst, const char *src, size_t n, size_t low)
 // The referrer: its quotes removed, its escapes decoded, cut at its first
 // "?" or "+" that is not its first character, its scheme and host name in
 // lower case, at most 255 characters. Returns the new length.
-static size_t clean_referrer(char *ref, size_t len)
+__attribute__((noinline)) static size_t clean_referrer(char *ref, size_t len)
 {
-#ifdef __SSE2__
-    const size_t short_len = clean_referrer64(ref, len);
-    if (short_len != NOT_SHORT)
-        return short_len;
-#endif
     char *src = ref;
     if (ref[0] == '"') {
         if (len < 2) {
@@ -589,7 +631,10 @@ void clean_record_lens(field_lens *lens)
         n = clean_url64(log_rec.url, lens->url);
 #endif
     lens->url = n != NOT_SHORT ? n : clean_url(log_rec.url, lens->url);
-    lens->refer = clean_referrer(log_rec.refer, lens->refer);
+#ifdef __SSE2__
+    n = clean_referrer64(log_rec.refer, lens->refer);
+#endif
+    lens->refer = n != NOT_SHORT ? n : clean_referrer(log_rec.refer, lens->refer);
     size_t agent_len = lens->agent;
     if (mangle_agent != 0) {
         char reduced[AGENT_KEEP + 1];
