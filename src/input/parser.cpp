@@ -435,6 +435,24 @@ static size_t skip_field(size_t pos, size_t len)
     return pos < line_end ? pos + 1 : pos;
 }
 
+// Copies 64 bytes. Written as four explicit moves: a 64-byte memcpy may be
+// compiled to a string instruction, whose start costs more than the copy.
+static inline void move64(char *dst, const char *src)
+{
+#ifdef __SSE2__
+    __m128i a = _mm_loadu_si128((const __m128i *)src),
+            b = _mm_loadu_si128((const __m128i *)(src + 16)),
+            c = _mm_loadu_si128((const __m128i *)(src + 32)),
+            d = _mm_loadu_si128((const __m128i *)(src + 48));
+    _mm_storeu_si128((__m128i *)dst, a);
+    _mm_storeu_si128((__m128i *)(dst + 16), b);
+    _mm_storeu_si128((__m128i *)(dst + 32), c);
+    _mm_storeu_si128((__m128i *)(dst + 48), d);
+#else
+    memcpy(dst, src, 64);
+#endif
+}
+
 // Copies n bytes (n < cap) from the line buffer at pos into dst and
 // terminates them. The copy goes by whole pieces of the storage's size (64
 // bytes at a time for the larger fields), whatever n is, while the line
@@ -447,7 +465,7 @@ static inline __attribute__((always_inline)) void copy_span(char *dst, size_t ca
     size_t done = 0;
     if (cap >= 64) {
         while (done + 64 <= cap && pos + done + 64 <= LINE_SIZE) {
-            memcpy(dst + done, src + done, 64);
+            move64(dst + done, src + done);
             done += 64;
             if (done >= n)
                 break;
