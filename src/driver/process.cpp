@@ -151,13 +151,36 @@ static void advance_time(const rec_time *t)
     }
 }
 
-// Lengths of the cleaned fields, measured once per record, and the hash of
-// the host, taken before anything else so that the month's index slot is on
-// its way while the record is dated and cleaned.
+// Lengths of the cleaned fields, measured once per record, and the hashes
+// of the names the record is counted under. The host's is taken before
+// anything else and the others right after the cleanup, so that their index
+// slots are on their way while the record is dated and checked.
 struct rec_lens {
     size_t host, url, refer, agent;
-    uint64_t h_host;
+    uint64_t h_host, h_url, h_ref, h_agent;
+    int want_url, want_ref, want_agent;
+    int direct;  // the referrer "-", which the referrer table renames
 };
+
+// Hashes the names the record will be counted under and starts loading
+// their index slots.
+static void start_lookups(rec_lens *n)
+{
+    n->want_url = log_rec.resp_code == 200 || log_rec.resp_code == 304;
+    n->want_ref = ntop_refs != 0 && log_rec.refer[0] != '\0';
+    n->want_agent = ntop_agents != 0 && log_rec.agent[0] != '\0';
+    // The referrer table knows the hash of the new name of a direct request.
+    n->direct = log_rec.refer[0] == '-';
+    n->h_url = n->want_url ? tally_hash(log_rec.url, n->url, NODE_NORMAL) : 0;
+    n->h_ref = n->want_ref && !n->direct ? tally_hash(log_rec.refer, n->refer, NODE_NORMAL) : 0;
+    n->h_agent = n->want_agent ? tally_hash(log_rec.agent, n->agent, NODE_NORMAL) : 0;
+    if (n->want_url)
+        tally_prefetch(&um_htab.index, n->h_url);
+    if (n->want_ref && !n->direct)
+        tally_prefetch(&rm_htab.index, n->h_ref);
+    if (n->want_agent)
+        tally_prefetch(&am_htab.index, n->h_agent);
+}
 
 // Most lists are empty; the call is saved for them.
 static nlist *match(nlist *list, const char *str, size_t len)
@@ -176,25 +199,16 @@ static int ignored(const rec_lens *n)
 static void count_tallies(int is_file, rec_lens *n)
 {
     uint64_t size = log_rec.xfer_size;
-    int want_url = log_rec.resp_code == 200 || log_rec.resp_code == 304;
-    int want_ref = ntop_refs != 0 && log_rec.refer[0] != '\0';
-    int want_agent = ntop_agents != 0 && log_rec.agent[0] != '\0';
-    // Hash every name first and start loading the index slots, so that the
-    // lookups below wait for memory once rather than five times in a row.
-    uint64_t h_host = n->h_host;
+    int want_url = n->want_url, want_ref = n->want_ref, want_agent = n->want_agent;
+    int direct = n->direct;
+    uint64_t h_host = n->h_host, h_url = n->h_url, h_ref = n->h_ref, h_agent = n->h_agent;
+    // The slots have had the record's dating to arrive; now the nodes they
+    // point at, while the site is counted.
     tally_prefetch_node(&sm_htab.index, h_host);
-    uint64_t h_url = want_url ? tally_hash(log_rec.url, n->url, NODE_NORMAL) : 0;
-    // A direct request ("-") is renamed by the referrer table, which knows
-    // the new name's hash.
-    int direct = log_rec.refer[0] == '-';
-    uint64_t h_ref = want_ref && !direct ? tally_hash(log_rec.refer, n->refer, NODE_NORMAL) : 0;
-    uint64_t h_agent = want_agent ? tally_hash(log_rec.agent, n->agent, NODE_NORMAL) : 0;
     if (want_url)
-        tally_prefetch(&um_htab.index, h_url);
+        tally_prefetch_node(&um_htab.index, h_url);
     if (want_ref && !direct)
-        tally_prefetch(&rm_htab.index, h_ref);
-    if (want_agent)
-        tally_prefetch(&am_htab.index, h_agent);
+        tally_prefetch_node(&rm_htab.index, h_ref);
 
     int day_failed, month_failed;
     put_site(log_rec.hostname, n->host, h_host, (uint32_t)is_file, size, &day_failed,
@@ -289,6 +303,14 @@ void process_record()
     n.host = log_len.hostname;
     n.h_host = tally_hash(log_rec.hostname, n.host, NODE_NORMAL);
     tally_prefetch(&sm_htab.index, n.h_host);
+    // Cleaning a record that turns out bad or counted already changes
+    // nothing but its fields, which are then not used.
+    field_lens cleaned = {log_len.url, log_len.refer, log_len.agent};
+    clean_record_lens(&cleaned);
+    n.url = cleaned.url;
+    n.refer = cleaned.refer;
+    n.agent = cleaned.agent;
+    start_lookups(&n);
     rec_time t;
     if (!read_date(&t)) {
         bad_rec++;
@@ -307,12 +329,7 @@ void process_record()
         ign_rec++;
         return;
     }
-    field_lens cleaned = {log_len.url, log_len.refer, log_len.agent};
-    clean_record_lens(&cleaned);
     advance_time(&t);
-    n.url = cleaned.url;
-    n.refer = cleaned.refer;
-    n.agent = cleaned.agent;
     if (ignored(&n)) {
         ign_rec++;
         return;
