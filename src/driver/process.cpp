@@ -68,7 +68,7 @@ static int two_digits(const char *p) { return (p[0] - '0') * 10 + (p[1] - '0'); 
 static int read_date(rec_time *t)
 {
     const char *dt = log_rec.datetime;
-    size_t len = strnlen(dt, sizeof log_rec.datetime);
+    size_t len = log_len.datetime;
     t->month = len >= 7 ? month_number(dt + 4) : 0;
     if (usual_date(dt, len)) {
         t->year = two_digits(dt + 8) * 100 + two_digits(dt + 10);

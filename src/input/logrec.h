@@ -24,7 +24,7 @@ extern log_struct log_rec;
 // The lengths of log_rec's text fields as parse_record left them, so the
 // record's processing need not measure them again.
 struct log_lengths {
-    size_t hostname, url, refer, agent;
+    size_t hostname, datetime, url, refer, agent;
 };
 extern log_lengths log_len;
 extern char buffer[LINE_SIZE];  // the current line, split in place by fmt_logrec

@@ -595,6 +595,7 @@ int parse_record()
         pos = (size_t)((const char *)bracket - buffer);
     }
     size_t date_len = copy_field(log_rec.datetime, sizeof log_rec.datetime, &pos, msg_big_date);
+    log_len.datetime = date_len;
     // A date of fewer than four characters has no fourth one: nothing left
     // over from an earlier line is looked at. (No field holds a NUL: the
     // line ends at its first one.)

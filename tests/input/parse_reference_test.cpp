@@ -145,6 +145,7 @@ void check_random_lines(int avx2)
         ASSERT_EQ(log_rec.refer, want.refer) << line;
         ASSERT_EQ(log_rec.agent, want.agent) << line;
         ASSERT_EQ(log_len.hostname, want.host.size());  // the lengths handed on
+        ASSERT_EQ(log_len.datetime, want.date.size());
         ASSERT_EQ(log_len.url, want.url.size());
         ASSERT_EQ(log_len.refer, want.refer.size());
         ASSERT_EQ(log_len.agent, want.agent.size());
