@@ -162,8 +162,9 @@ struct rec_lens {
     int direct;  // the referrer "-", which the referrer table renames
 };
 
-// Hashes the names the record will be counted under and starts loading
-// their index slots.
+// Hashes the names the record will be counted under and starts loading the
+// index slots of the URL and the referrer. (The agents of a month are few
+// and their table stays in the caches.)
 static void start_lookups(rec_lens *n)
 {
     n->want_url = log_rec.resp_code == 200 || log_rec.resp_code == 304;
@@ -178,8 +179,6 @@ static void start_lookups(rec_lens *n)
         tally_prefetch(&um_htab.index, n->h_url);
     if (n->want_ref && !n->direct)
         tally_prefetch(&rm_htab.index, n->h_ref);
-    if (n->want_agent)
-        tally_prefetch(&am_htab.index, n->h_agent);
 }
 
 // Most lists are empty; the call is saved for them.
@@ -202,13 +201,10 @@ static void count_tallies(int is_file, rec_lens *n)
     int want_url = n->want_url, want_ref = n->want_ref, want_agent = n->want_agent;
     int direct = n->direct;
     uint64_t h_host = n->h_host, h_url = n->h_url, h_ref = n->h_ref, h_agent = n->h_agent;
-    // The slots have had the record's dating to arrive; now the nodes they
-    // point at, while the site is counted.
+    // The site's slot came with look_ahead; its node now, while the other
+    // names' slots arrive. (Fetching their nodes as well measured slower:
+    // the fetch waits for the slot it reads.)
     tally_prefetch_node(&sm_htab.index, h_host);
-    if (want_url)
-        tally_prefetch_node(&um_htab.index, h_url);
-    if (want_ref && !direct)
-        tally_prefetch_node(&rm_htab.index, h_ref);
 
     int day_failed, month_failed;
     put_site(log_rec.hostname, n->host, h_host, (uint32_t)is_file, size, &day_failed,
