@@ -153,8 +153,9 @@ static void advance_time(const rec_time *t)
 
 // Lengths of the cleaned fields, measured once per record, and the hashes
 // of the names the record is counted under. The host's is taken before
-// anything else and the others right after the cleanup, so that their index
-// slots are on their way while the record is dated and checked.
+// anything else and the others right after the cleanup, so that the index
+// slots of the host, the URL and the referrer are on their way while the
+// record is dated and checked.
 struct rec_lens {
     size_t host, url, refer, agent;
     uint64_t h_host, h_url, h_ref, h_agent;
