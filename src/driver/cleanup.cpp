@@ -300,16 +300,7 @@ __attribute__((noinline)) static size_t decode_url64(const bytes64 &b, char *url
         if (in > stop)  // that "?" was a digit of the escape
             stop = low_bit((ask & from_bit(in)) | word_bit);
     }
-    size_t n = (size_t)(out - url);
-    const long cut = alias_cut(url, n);
-    if (cut == 0) {
-        url[0] = '/';
-        n = 1;
-    } else if (cut != NO_CUT) {
-        n = (size_t)cut;
-    }
-    url[n] = '\0';
-    return n;
+    return put_url(url, url, (size_t)(out - url));
 }
 
 // The URL of a request of fewer than 64 characters that has a blank and no
