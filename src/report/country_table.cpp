@@ -24,19 +24,18 @@
 
 enum { PIE_SLICES = 10 };
 
-// Adds every non-group site of the month to its country; hidden sites count.
-static void sum_sites()
+// Adds a site of the month to its country; hidden sites count, groups do not.
+// Called in walking order, so the byte sums add up as they always have.
+void add_site_to_country(const hnode *p)
 {
-    walk_table(sm_htab.bucket, [](const hnode *p) {
-        if (p->flag == NODE_GROUP)
-            return;
-        int c = ctry_of_site(p->string);
-        if (c < 0 || c >= COUNTRY_ROWS)
-            c = 0;
-        ctry[c].count += p->count;
-        ctry[c].files += p->files;
-        ctry[c].xfer += p->xfer;
-    });
+    if (p->flag == NODE_GROUP)
+        return;
+    int c = ctry_of_site(p->string);
+    if (c < 0 || c >= COUNTRY_ROWS)
+        c = 0;
+    ctry[c].count += p->count;
+    ctry[c].files += p->files;
+    ctry[c].xfer += p->xfer;
 }
 
 // Fills the n slots; returns the number of countries with hits.
@@ -82,11 +81,20 @@ static void draw_pie(const char *fname)
     pie_chart(fname, title, t_hit, values, labels);
 }
 
+int country_table_wanted() { return top_ctrys != nullptr && ntop_ctrys > 0; }
+
 void top_ctry_table()
 {
-    if (top_ctrys == nullptr || ntop_ctrys <= 0)
+    if (!country_table_wanted())
         return;
-    sum_sites();
+    walk_table(sm_htab.bucket, add_site_to_country);
+    write_ctry_table();
+}
+
+void write_ctry_table()
+{
+    if (!country_table_wanted())
+        return;
     int with_hits = select_countries(top_ctrys, ntop_ctrys);
 
     char fname[48];

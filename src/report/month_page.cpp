@@ -57,11 +57,14 @@ static void write_month_body(const char *daily_name, const char *hourly_name)
     }
     if (hourly_stats)
         hourly_total_table();
-    if (ntop_sites) top_sites_table();
+    // One walk over the month's sites serves the top sites and the countries.
+    int with_countries = ntop_ctrys && country_table_wanted();
+    int sites = ntop_sites || with_countries ? select_sites(with_countries) : 0;
+    if (ntop_sites) write_top_sites(sites);
     if (ntop_urls) top_urls_table();
     if (ntop_refs) top_refs_table();
     if (ntop_agents) top_agents_table();
-    if (ntop_ctrys) top_ctry_table();
+    if (ntop_ctrys) write_ctry_table();
 }
 
 int write_month_html()

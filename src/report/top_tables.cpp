@@ -21,16 +21,19 @@
 #include "tally/hashtab.h"
 #include "tally/walk.h"
 
-// Empties the n slots, walks the table and returns the number of slots filled.
-template <typename Node>
-static int select_top(Node *const *bucket, Node **slots, int n)
+// Empties the n slots, walks the table and returns the number of slots
+// filled. also(node) is called for every node of the walk, hidden ones too,
+// so one walk can serve a second purpose.
+template <typename Node, typename Also>
+static int select_top(Node *const *bucket, Node **slots, int n, Also also)
 {
-    if (slots == nullptr || n <= 0)
-        return 0;
-    memset(slots, 0, sizeof *slots * (size_t)n);
+    int want = slots != nullptr && n > 0;
+    if (want)
+        memset(slots, 0, sizeof *slots * (size_t)n);
     int filled = 0;
     walk_table(bucket, [&](Node *p) {
-        if (p->flag == NODE_HIDDEN)
+        also(p);
+        if (!want || p->flag == NODE_HIDDEN)
             return;
         // slots[0..filled) descend, so "count <= p->count" is false up to
         // some point and true from there on: find that point by halving.
@@ -51,6 +54,13 @@ static int select_top(Node *const *bucket, Node **slots, int n)
             filled++;
     });
     return filled;
+}
+
+template <typename Node> static int select_top(Node *const *bucket, Node **slots, int n)
+{
+    if (slots == nullptr || n <= 0)
+        return 0;
+    return select_top(bucket, slots, n, [](const Node *) {});
 }
 
 // The number in the heading: the rows listed, but never more than the total
@@ -93,9 +103,17 @@ static void write_hit_cells(int pos, uint32_t count)
             pos, (unsigned long)count, pct(count, t_hit));
 }
 
-void top_sites_table()
+int select_sites(int with_countries)
 {
-    int filled = select_top(sm_htab.bucket, top_sites, ntop_sites);
+    if (!with_countries)
+        return select_top(sm_htab.bucket, top_sites, ntop_sites);
+    return select_top(sm_htab.bucket, top_sites, ntop_sites, add_site_to_country);
+}
+
+void top_sites_table() { write_top_sites(select_sites(0)); }
+
+void write_top_sites(int filled)
+{
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPSITES\"></A>\n", out_fp);

@@ -43,6 +43,9 @@ template <typename Node, typename Visit> void walk_table(Node *const *bucket, Vi
                     failed = 1;
                     break;
                 }
+                // The visit reads the node's first bytes, which may lie on
+                // another cache line than its next pointer.
+                __builtin_prefetch(cur[k]);
                 cur[k] = cur[k]->next;
                 live -= cur[k] == nullptr;
             }

@@ -34,6 +34,8 @@ TEST(RunConfig, KeywordsShowInTheRun)
         {"HostName logs.example.net", "usage_1298.html",
          "<H2>Usage Statistics for logs.example.net</H2>\n", "www.example.org</H2>"},
         {"TopSites 0", "usage_1298.html", "TOPURLS", "TOPSITES"},
+        {"TopSites 0", "usage_1298.html", "Top 4 of 4 Total Countries", "TOPSITES"},
+        {"TopCountries 0", "usage_1298.html", "Top 4 of 4 Total Sites", "TOPCTRYS"},
         {"HideSite a.uni.de", "usage_1298.html", "Top 3 of 4 Total Sites", ">a.uni.de<"},
         {"IgnoreSite 10.1.2.3", "stdout", "12 records (2 ignored, 1 bad) in ", ""},
         {"IgnoreSite 10.1.2.3", "statmill.hist", "12 1998 7 5 3 ", ""},
