@@ -18,23 +18,6 @@
 
 enum { CTRY_COM = 1, CTRY_AT = 22, CTRY_DE = 63 };
 
-// The pie chart is written to the current directory: keep it out of the tree.
-struct in_temp_dir {
-    temp_dir dir;
-    char old[4096];
-    in_temp_dir()
-    {
-        if (getcwd(old, sizeof old) == nullptr)
-            old[0] = '\0';
-        EXPECT_EQ(chdir(dir.path.c_str()), 0);
-    }
-    ~in_temp_dir()
-    {
-        if (old[0] != '\0' && chdir(old) != 0)
-            ADD_FAILURE() << "cannot return to " << old;
-    }
-};
-
 static void set_country(int e, const char *desc, uint32_t count, uint32_t files, double xfer)
 {
     ctry[e].desc = desc;

@@ -50,25 +50,6 @@ inline void reset_report_globals(const char *epoch)
     out_fp = nullptr;
 }
 
-// The current directory moved into a fresh temporary directory for the
-// scope, and moved back at its end.
-struct in_temp_dir {
-    temp_dir dir;
-    char old_cwd[4096];
-    in_temp_dir()
-    {
-        if (getcwd(old_cwd, sizeof old_cwd) == nullptr)
-            old_cwd[0] = '\0';
-        if (chdir(dir.path.c_str()) != 0)
-            dir.path.clear();
-    }
-    ~in_temp_dir()
-    {
-        if (old_cwd[0] != '\0' && chdir(old_cwd) != 0)
-            old_cwd[0] = '\0';
-    }
-};
-
 // out_fp pointed at a memory stream; end_capture returns what was written.
 struct capture {
     char *buf = nullptr;

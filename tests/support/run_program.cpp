@@ -1,6 +1,8 @@
 // tests/support/run_program.cpp -- see run_program.h.
 #include "support/run_program.h"
 
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +34,20 @@ temp_dir::~temp_dir()
                                          std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(path, ec);
     }
+}
+
+in_temp_dir::in_temp_dir()
+{
+    if (getcwd(old_cwd, sizeof old_cwd) == nullptr)
+        old_cwd[0] = '\0';
+    EXPECT_FALSE(dir.path.empty());
+    EXPECT_EQ(chdir(dir.path.c_str()), 0) << dir.path;
+}
+
+in_temp_dir::~in_temp_dir()
+{
+    if (old_cwd[0] != '\0' && chdir(old_cwd) != 0)
+        ADD_FAILURE() << "cannot return to " << old_cwd;
 }
 
 std::string read_file(const std::string &path)

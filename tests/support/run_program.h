@@ -31,6 +31,17 @@ struct temp_dir {
     temp_dir &operator=(const temp_dir &) = delete;
 };
 
+// The current directory moved into a fresh temporary directory for the
+// scope, and moved back at its end; a failure either way fails the test.
+struct in_temp_dir {
+    temp_dir dir;
+    char old_cwd[4096];
+    in_temp_dir();
+    ~in_temp_dir();
+    in_temp_dir(const in_temp_dir &) = delete;
+    in_temp_dir &operator=(const in_temp_dir &) = delete;
+};
+
 // Runs bin with args in dir (created when missing); files of dir are read back.
 run_result run_in(const std::string &dir, const std::string &bin,
                   const std::vector<std::string> &args, const run_options &opt = {});
