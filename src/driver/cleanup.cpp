@@ -116,16 +116,21 @@ static long alias_cut(const char *s, size_t len)
     return NO_CUT;
 }
 
+// What an index alias at the very start of the URL leaves: "/". Returns its length.
+static size_t root_url(char *url)
+{
+    url[0] = '/';
+    url[1] = '\0';
+    return 1;
+}
+
 // Puts word[0..n), cut before its index alias, at the start of url; an
 // alias at the start leaves "/". Returns the URL's length.
 static size_t put_url(char *url, const char *word, size_t n)
 {
     long cut = alias_cut(word, n);
-    if (cut == 0) {
-        url[0] = '/';
-        url[1] = '\0';
-        return 1;
-    }
+    if (cut == 0)
+        return root_url(url);
     if (cut != NO_CUT)
         n = (size_t)cut;
     memmove(url, word, n);
@@ -331,11 +336,8 @@ static size_t clean_url64(char *url, size_t len)
     if (url[end] == '%' && end < len)
         return decode_url64(b, url, len, at, end);
     const long cut = alias_cut64(b, url, at, n);
-    if (cut == 0) {
-        url[0] = '/';
-        url[1] = '\0';
-        return 1;
-    }
+    if (cut == 0)
+        return root_url(url);
     if (cut != NO_CUT)
         n = (size_t)cut;
     store64(url, load64(url + at));  // at < 64: the 64 bytes lie in the field

@@ -58,7 +58,7 @@ static void write_month_body(const char *daily_name, const char *hourly_name)
     if (hourly_stats)
         hourly_total_table();
     // One walk over the month's sites serves the top sites and the countries.
-    int with_countries = ntop_ctrys && country_table_wanted();
+    int with_countries = country_table_wanted();
     int sites = ntop_sites || with_countries ? select_sites(with_countries) : 0;
     if (ntop_sites) write_top_sites(sites);
     if (ntop_urls) top_urls_table();
