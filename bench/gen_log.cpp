@@ -1,8 +1,11 @@
 // bench/gen_log.cpp -- a seeded generator of synthetic combined-format access logs.
 //
-//   gen_log SEED LINES > access.log
+//   gen_log [--visits] SEED LINES > access.log
 //
-// The same SEED and LINES give the same bytes on every run. The log covers
+// The same SEED and LINES give the same bytes on every run. By default each
+// line's host, URL, referrer and agent are drawn on their own; --visits
+// groups the lines into visits (see "visits" below), as a real server's log
+// is grouped. The log covers
 // January to May 2024 in time order, at a steady rate that rises by day and
 // falls by night. URL, host, referrer and agent popularity follow Zipf-like
 // laws, so a few entries take many hits and a long tail takes one or two.
@@ -16,6 +19,7 @@
 // then one "total" line. Built by bench/run with g++ -O2; not part of the
 // main build.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -305,7 +309,7 @@ std::string make_host()
     return buf;
 }
 
-void make_hosts(size_t n)
+void make_hosts(size_t n, double zipf_s)
 {
     std::unordered_set<std::string> seen;
     while (hosts.size() < n) {
@@ -313,7 +317,7 @@ void make_hosts(size_t n)
         if (seen.insert(h).second)
             hosts.push_back(h);
     }
-    make_zipf(host_zipf, hosts.size(), 0.85);
+    make_zipf(host_zipf, hosts.size(), zipf_s);
 }
 
 // ---------------------------------------------------------------- referrers
@@ -523,6 +527,7 @@ inline void seen_in_month(std::vector<uint16_t> &seen, uint32_t id, uint64_t &co
 struct line_parts {
     uint32_t host, url, agent;
     int64_t when;
+    int64_t referrer;  // REF_DRAWN, REF_NONE or a page number, see put_referrer
 };
 
 unsigned draw_status(const url_entry &u)
@@ -589,12 +594,22 @@ void put_query()
     }
 }
 
+// The referrer of a line: drawn at random, none, or a page of the site.
+const int64_t REF_DRAWN = -2, REF_NONE = -1;
+
 // Writes the referrer field with its quotes and returns its distinct id.
-uint32_t put_referrer()
+// from is REF_DRAWN, REF_NONE or the number of the site's page that linked.
+uint32_t put_referrer(int64_t from)
 {
     put_ch('"');
     uint32_t id;
-    double r = unit();
+    if (from >= 0) {
+        put_cstr(site_root);
+        put_str(urls[(size_t)from].path);
+        put_ch('"');
+        return 1 + (uint32_t)from;
+    }
+    double r = from == REF_NONE ? 0 : unit();
     if (r < 0.40) {
         put_ch('-');
         id = 0;
@@ -655,7 +670,7 @@ void put_good_line(const line_parts &p, month_count &mc)
     put_ch(' ');
     put_size(status, u, head);
     put_ch(' ');
-    uint32_t ref = put_referrer();
+    uint32_t ref = put_referrer(p.referrer);
     put_ch(' ');
     put_ch('"');
     put_str(agents[p.agent]);
@@ -724,6 +739,136 @@ void put_bad_line(const line_parts &p)
     }
 }
 
+// ---------------------------------------------------------------- visits
+
+// Lines come from visits, as in a real server's log: a visit is one host
+// with one agent, and fetches one or more pages. A browser fetches each
+// page's embedded images, style sheets and scripts right after it, with the
+// page as referrer, and its next page names the one before as referrer; a
+// robot fetches pages alone. Several visits are under way at once, so their
+// page views interleave, and now and then a stray hit falls between a page
+// and its files. Without --visits every line's host, URL, agent and
+// referrer are drawn afresh, so the log has no runs at all.
+
+struct visit {
+    uint32_t host, agent;
+    uint32_t pages_left;
+    int64_t last_page;  // REF_NONE before the first page
+    bool robot;
+};
+
+struct page_view {
+    uint32_t host, agent, page;
+    uint32_t files_left, next_file;
+};
+
+enum { MAX_VISITS = 48 };
+const size_t HOSTS_VISITS = 250000;
+const double HOSTS_VISITS_ZIPF = 0.5;
+
+std::vector<visit> visits;
+page_view view;  // the page whose embedded files are being fetched
+std::vector<uint32_t> embedded;  // URL numbers of images, style sheets, scripts
+zipf_table embedded_zipf;
+
+void make_embedded()
+{
+    for (uint32_t i = 0; i < urls.size(); i++) {
+        uint8_t k = urls[i].kind;
+        if (k == U_IMAGE || k == U_STYLE || k == U_SCRIPT)
+            embedded.push_back(i);
+    }
+    make_zipf(embedded_zipf, embedded.size(), 0.9);
+}
+
+uint64_t mix64(uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+// A page embeds the same files on every fetch: how many and which follow
+// from its number alone.
+uint32_t files_of(uint32_t page)
+{
+    uint8_t k = urls[page].kind;
+    if (k != U_PAGE && k != U_DIR)
+        return 0;
+    return (uint32_t)(mix64(page * 2 + 1) % 7);
+}
+
+uint32_t embedded_file(uint32_t page, uint32_t n)
+{
+    uint64_t z = mix64(((uint64_t)page << 8 | n) ^ 0x5DEECE66DULL);
+    double u = (double)(z >> 11) * (1.0 / 9007199254740992.0);
+    size_t k = (size_t)(u * (double)GUIDE_SIZE);
+    size_t lo = embedded_zipf.guide[k], hi = embedded_zipf.guide[k + 1];
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (embedded_zipf.cdf[mid] <= u)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return embedded[lo];
+}
+
+visit new_visit()
+{
+    visit v;
+    v.host = draw(host_zipf);
+    v.agent = draw(agent_zipf);
+    v.robot = chance(0.3);
+    v.pages_left = 1;
+    while (v.pages_left < 30 && chance(0.45))
+        v.pages_left++;
+    v.last_page = REF_NONE;
+    return v;
+}
+
+// The next line's host, URL, agent and referrer.
+void next_from_visits(line_parts &p)
+{
+    if (view.files_left != 0) {
+        if (chance(0.9)) {  // the next file of the page
+            p.host = view.host;
+            p.agent = view.agent;
+            p.url = embedded_file(view.page, view.next_file++);
+            p.referrer = view.page;
+            view.files_left--;
+            return;
+        }
+        p.host = draw(host_zipf);  // a stray hit of somebody else
+        p.url = draw(url_zipf);
+        p.agent = draw(agent_zipf);
+        p.referrer = REF_DRAWN;
+        return;
+    }
+    size_t i;
+    if (!visits.empty() && chance(0.5)) {
+        i = below((uint32_t)visits.size());
+    } else {
+        if (visits.size() == MAX_VISITS) {  // the oldest comes to an end
+            visits.erase(visits.begin());
+        }
+        visits.push_back(new_visit());
+        i = visits.size() - 1;
+    }
+    visit &v = visits[i];
+    p.host = v.host;
+    p.agent = v.agent;
+    p.url = draw(url_zipf);
+    if (v.last_page != REF_NONE)
+        p.referrer = v.robot ? REF_NONE : v.last_page;
+    else
+        p.referrer = v.robot && chance(0.8) ? REF_NONE : REF_DRAWN;
+    v.last_page = p.url;
+    view = {v.host, v.agent, p.url, v.robot ? 0 : files_of(p.url), 0};
+    if (--v.pages_left == 0)
+        visits.erase(visits.begin() + (std::ptrdiff_t)i);
+}
+
 void print_counts()
 {
     month_count total = {0, 0, 0, 0, 0, 0, 0};
@@ -747,8 +892,13 @@ void print_counts()
 
 int main(int argc, char **argv)
 {
+    bool by_visits = argc == 4 && strcmp(argv[1], "--visits") == 0;
+    if (by_visits) {
+        argv++;
+        argc--;
+    }
     if (argc != 3) {
-        fprintf(stderr, "usage: gen_log SEED LINES > file\n");
+        fprintf(stderr, "usage: gen_log [--visits] SEED LINES > file\n");
         return 2;
     }
     char *end = nullptr;
@@ -765,9 +915,17 @@ int main(int argc, char **argv)
 
     rng_state = seed;
     make_urls(50000);
-    make_hosts(200000);
+    // A visit draws its host once for all its lines: visits take more
+    // hosts, drawn more evenly, so that a month sees about as many distinct
+    // hosts as with a fresh host on every line.
+    if (by_visits)
+        make_hosts(HOSTS_VISITS, HOSTS_VISITS_ZIPF);
+    else
+        make_hosts(200000, 0.85);
     make_ref_sites(3000);
     make_agents(300);
+    if (by_visits)
+        make_embedded();
     host_seen.assign(hosts.size(), 0);
     url_seen.assign(urls.size(), 0);
     ref_seen.assign(1 + urls.size() + ref_sites.size() + sizeof engines / sizeof engines[0], 0);
@@ -794,7 +952,13 @@ int main(int argc, char **argv)
                 day++;
             month_day_end = day;
         }
-        line_parts p = {draw(host_zipf), draw(url_zipf), draw(agent_zipf), when};
+        line_parts p;
+        if (by_visits) {
+            p.when = when;
+            next_from_visits(p);
+        } else {
+            p = {draw(host_zipf), draw(url_zipf), draw(agent_zipf), when, REF_DRAWN};
+        }
         if (below(1000) == 0)
             put_bad_line(p);
         else
