@@ -88,9 +88,9 @@ void make_zipf(zipf_table &z, size_t n, double s)
     }
 }
 
-uint32_t draw(const zipf_table &z)
+// The entry whose share of the cumulative weight holds u, 0 <= u < 1.
+uint32_t draw_at(const zipf_table &z, double u)
 {
-    double u = unit();
     size_t k = (size_t)(u * (double)GUIDE_SIZE);
     size_t lo = z.guide[k], hi = z.guide[k + 1];
     while (lo < hi) {  // first index whose cumulative weight exceeds u
@@ -102,6 +102,8 @@ uint32_t draw(const zipf_table &z)
     }
     return (uint32_t)lo;
 }
+
+uint32_t draw(const zipf_table &z) { return draw_at(z, unit()); }
 
 // ---------------------------------------------------------------- word stock
 
@@ -801,17 +803,7 @@ uint32_t files_of(uint32_t page)
 uint32_t embedded_file(uint32_t page, uint32_t n)
 {
     uint64_t z = mix64(((uint64_t)page << 8 | n) ^ 0x5DEECE66DULL);
-    double u = (double)(z >> 11) * (1.0 / 9007199254740992.0);
-    size_t k = (size_t)(u * (double)GUIDE_SIZE);
-    size_t lo = embedded_zipf.guide[k], hi = embedded_zipf.guide[k + 1];
-    while (lo < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (embedded_zipf.cdf[mid] <= u)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return embedded[lo];
+    return embedded[draw_at(embedded_zipf, (double)(z >> 11) * (1.0 / 9007199254740992.0))];
 }
 
 visit new_visit()
