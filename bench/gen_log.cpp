@@ -34,12 +34,16 @@ namespace {
 
 uint64_t rng_state;
 
-uint64_t next_u64()  // splitmix64: tiny, fast and good enough for test data
+uint64_t mix64(uint64_t z)  // splitmix64's finaliser
 {
-    uint64_t z = (rng_state += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
+}
+
+uint64_t next_u64()  // splitmix64: tiny, fast and good enough for test data
+{
+    return mix64(rng_state += 0x9E3779B97F4A7C15ULL);
 }
 
 uint32_t below(uint32_t n)  // uniform in [0, n)
@@ -47,10 +51,12 @@ uint32_t below(uint32_t n)  // uniform in [0, n)
     return (uint32_t)(((next_u64() >> 32) * (uint64_t)n) >> 32);
 }
 
-double unit()  // uniform in [0, 1)
+double unit_of(uint64_t z)  // the top 53 bits of z as a fraction in [0, 1)
 {
-    return (double)(next_u64() >> 11) * (1.0 / 9007199254740992.0);
+    return (double)(z >> 11) * (1.0 / 9007199254740992.0);
 }
+
+double unit() { return unit_of(next_u64()); }  // uniform in [0, 1)
 
 bool chance(double p) { return unit() < p; }
 
@@ -605,21 +611,16 @@ uint32_t put_referrer(int64_t from)
 {
     put_ch('"');
     uint32_t id;
-    if (from >= 0) {
+    double r = from == REF_DRAWN ? unit() : 0;
+    if (from == REF_DRAWN && r >= 0.40 && r < 0.65)
+        from = draw(url_zipf);
+    if (from >= 0) {  // a page of the same site
         put_cstr(site_root);
         put_str(urls[(size_t)from].path);
-        put_ch('"');
-        return 1 + (uint32_t)from;
-    }
-    double r = from == REF_NONE ? 0 : unit();
-    if (r < 0.40) {
+        id = 1 + (uint32_t)from;
+    } else if (r < 0.40) {
         put_ch('-');
         id = 0;
-    } else if (r < 0.65) {  // a page of the same site
-        uint32_t u = draw(url_zipf);
-        put_cstr(site_root);
-        put_str(urls[u].path);
-        id = 1 + u;
     } else if (r < 0.88) {
         uint32_t s = draw(ref_zipf);
         put_str(ref_sites[s].url);
@@ -783,13 +784,6 @@ void make_embedded()
     make_zipf(embedded_zipf, embedded.size(), 0.9);
 }
 
-uint64_t mix64(uint64_t z)
-{
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 // A page embeds the same files on every fetch: how many and which follow
 // from its number alone.
 uint32_t files_of(uint32_t page)
@@ -803,7 +797,7 @@ uint32_t files_of(uint32_t page)
 uint32_t embedded_file(uint32_t page, uint32_t n)
 {
     uint64_t z = mix64(((uint64_t)page << 8 | n) ^ 0x5DEECE66DULL);
-    return embedded[draw_at(embedded_zipf, (double)(z >> 11) * (1.0 / 9007199254740992.0))];
+    return embedded[draw_at(embedded_zipf, unit_of(z))];
 }
 
 visit new_visit()
