@@ -120,7 +120,7 @@ extern const char *const msg_title_default;  // the catalogue's own title
 extern const char *const msg_h_other;
 extern const char *const msg_bad_data;
 
-enum { H_MSG_LINES = 25, RESPONSE_ROWS = 38, COUNTRY_ROWS = 253 };
+enum { H_MSG_LINES = 25, RESPONSE_ROWS = 38, COUNTRY_ROWS = 271 };
 
 extern const char *const h_msg[H_MSG_LINES];  // usage text, one option a line
 extern const char *const s_month[12];         // short month names, January first

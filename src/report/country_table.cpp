@@ -2,7 +2,7 @@
 // page: the month's sites summed per country, the pie chart of the ten
 // largest and the table of the top countries.
 //
-// The selection offers the 253 entries in table order and puts each in
+// The selection offers the table's entries in table order and puts each in
 // front of the first slot holding strictly fewer hits, so among equal counts
 // the entry earlier in the table stands first. Entries without hits fill the
 // slots that countries with hits leave free; with more slots than entries the

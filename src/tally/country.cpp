@@ -2,7 +2,8 @@
 // Exports ctry, ctry_code, ctry_idx(), init_countries() and ctry_of_site().
 // The order of the entries is observable (the country section keeps table order
 // among equal hits), so ctry_code and the catalogues' country_desc must stay
-// row for row in step: entry 0, the generic domains, the two-letter codes.
+// row for row in step: entry 0, the generic domains, the two-letter codes,
+// then the codes added since.
 #include "tally/country.h"
 
 #include <cstddef>
@@ -10,7 +11,8 @@
 
 country_code ctry[COUNTRY_ROWS];
 
-// Domain code of each entry. The two-letter codes MUST stay alphabetical.
+// Domain code of each entry. Each block of two-letter codes MUST stay
+// alphabetical, and new codes go at the end.
 const char *const ctry_code[COUNTRY_ROWS] = {
     "",  // entry 0: sites that cannot be placed
     "com", "edu", "gov", "int", "mil", "net", "org", "arpa", "nato",
@@ -35,6 +37,11 @@ const char *const ctry_code[COUNTRY_ROWS] = {
     "tt", "tv", "tw", "tz", "ua", "ug", "uk", "um", "us", "uy", "uz", "va",
     "vc", "ve", "vg", "vi", "vn", "vu", "wf", "ws", "ye", "yt", "yu", "za",
     "zm", "zr", "zw",
+    // Appended later, alphabetically among themselves: codes the databases of
+    // numeric addresses return and country domains of today. They come after
+    // the older rows so that ties between those keep their order.
+    "ac", "ax", "bl", "bq", "cd", "cw", "eu", "gg", "im", "je", "me", "mf",
+    "ps", "rs", "ss", "sx", "tl", "xk",
 };
 
 // Keys of the entries, computed once, and the same keys sorted with their
@@ -68,7 +75,7 @@ static void build_keys()
 {
     for (int i = 0; i < COUNTRY_ROWS; i++) {
         entry_key[i] = ctry_idx(ctry_code[i]);
-        // insertion sort: 253 rows, once per process
+        // insertion sort: a few hundred rows, once per process
         int j = i;
         while (j > 0 && sorted_key[j - 1].key > entry_key[i]) {
             sorted_key[j] = sorted_key[j - 1];

@@ -48,8 +48,8 @@ static void fill_month()
 
 TEST(CountryTable, SectionByteForByteForAnyLargeN)
 {
-    // 300 slots are more than the 253 entries: the empty ones are passed over.
-    static const int slot_counts[] = {3, 50, 253, 300};
+    // 300 slots are more than the 271 entries: the empty ones are passed over.
+    static const int slot_counts[] = {3, 50, 271, 300};
     for (int n : slot_counts) {
         SCOPED_TRACE(n);
         in_temp_dir here;

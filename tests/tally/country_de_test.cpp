@@ -51,6 +51,15 @@ TEST(CountryTextDe, GermanFixedTexts)
         {"de", "Deutschland"},
         {"at", "Oesterreich"},
         {"ru", "Russische Foederation"},
+        {"ax", "Aland-Inseln"},
+        {"cd", "Kongo (Demokratische Republik)"},
+        {"eu", "Europaeische Union"},
+        {"im", "Insel Man"},
+        {"ps", "Palaestina"},
+        {"rs", "Serbien"},
+        {"ss", "Suedsudan"},
+        {"sx", "Sint Maarten (niederlaendischer Teil)"},
+        {"xk", "Kosovo"},
     };
     init_countries();
     for (const auto &r : rows) {
@@ -60,11 +69,12 @@ TEST(CountryTextDe, GermanFixedTexts)
         EXPECT_STREQ(ctry[i].desc, r.text);
     }
     EXPECT_STREQ(ctry[ctry_of_site("a.b.de")].desc, "Deutschland");
+    EXPECT_STREQ(ctry[ctry_of_site("a.b.rs")].desc, "Serbien");
 }
 
 TEST(CountryTextDe, EveryGermanRowIsPrintableAscii)
 {
-    ASSERT_EQ(sizeof country_desc / sizeof country_desc[0], 253u);
+    ASSERT_EQ(sizeof country_desc / sizeof country_desc[0], 271u);
     for (int i = 0; i < COUNTRY_ROWS; i++) {
         SCOPED_TRACE(ctry_code[i]);
         ASSERT_NE(country_desc[i], nullptr);

@@ -7,6 +7,8 @@
 
 #include "tally/country.h"
 
+enum { OLD_ROWS = 253 };  // entry 0, 9 generic domains, the 243 codes of the first table
+
 static int entry_of_code(const char *code)
 {
     for (int i = 0; i < COUNTRY_ROWS; i++)
@@ -36,9 +38,16 @@ TEST(CountryTable, CodesInTableOrder)
                                        "net", "org", "arpa", "nato", "ad", "ae"};
     for (int i = 0; i < (int)(sizeof head / sizeof head[0]); i++)
         EXPECT_STREQ(ctry_code[i], head[i]) << "entry " << i;
-    static const char *const tail[] = {"yu", "za", "zm", "zr", "zw"};
+    // The 243 old codes end at entry 252; the codes added since follow them,
+    // so ties between the old entries keep their order.
+    static const char *const old_tail[] = {"yu", "za", "zm", "zr", "zw"};
     for (int i = 0; i < 5; i++)
-        EXPECT_STREQ(ctry_code[COUNTRY_ROWS - 5 + i], tail[i]) << "entry " << COUNTRY_ROWS - 5 + i;
+        EXPECT_STREQ(ctry_code[OLD_ROWS - 5 + i], old_tail[i]) << "entry " << OLD_ROWS - 5 + i;
+    static const char *const added[] = {"ac", "ax", "bl", "bq", "cd", "cw", "eu", "gg", "im",
+                                        "je", "me", "mf", "ps", "rs", "ss", "sx", "tl", "xk"};
+    ASSERT_EQ(COUNTRY_ROWS, OLD_ROWS + (int)(sizeof added / sizeof added[0]));
+    for (int i = OLD_ROWS; i < COUNTRY_ROWS; i++)
+        EXPECT_STREQ(ctry_code[i], added[i - OLD_ROWS]) << "entry " << i;
 
     for (int i = 10; i < COUNTRY_ROWS; i++) {
         SCOPED_TRACE(i);
@@ -46,9 +55,11 @@ TEST(CountryTable, CodesInTableOrder)
         ASSERT_NE(c, nullptr);
         ASSERT_EQ(strlen(c), 2u);
         EXPECT_TRUE(c[0] >= 'a' && c[0] <= 'z' && c[1] >= 'a' && c[1] <= 'z') << c;
-        if (i > 10) {
+        if (i > 10 && i != OLD_ROWS) {  // alphabetical within each block
             EXPECT_LT(strcmp(ctry_code[i - 1], c), 0) << ctry_code[i - 1] << " " << c;
         }
+        for (int j = 10; j < i; j++)
+            EXPECT_STRNE(ctry_code[j], c) << "entries " << j << " and " << i;
     }
 }
 
@@ -85,6 +96,8 @@ TEST(CountryLookup, SiteToEntry)
         {"www.example.com", "com"}, {"x.ad", "ad"},      {"x.zw", "zw"},
         {".", ""},               {"x.d````de", "de"},    // keys coincide by wrap-around
         {name63.c_str(), "de"},  {long_label.c_str(), ""},
+        {"www.example.rs", "rs"}, {"x.eu", "eu"},        {"x.me", "me"},
+        {"x.cd", "cd"},          {"x.ac", "ac"},         {"x.RS", ""},
     };
     init_countries();
     for (const auto &c : cases) {
@@ -144,6 +157,17 @@ TEST(CountryText, EnglishFixedTexts)
         {"vn", "Viet Nam"},
         {"sh", "St. Helena"},
         {"an", "Netherlands Antilles"},
+        {"ac", "Ascension Island"},
+        {"ax", "Aland Islands"},
+        {"cd", "Congo (Democratic Republic)"},
+        {"cw", "Curacao"},
+        {"eu", "European Union"},
+        {"me", "Montenegro"},
+        {"ps", "Palestine"},
+        {"rs", "Serbia"},
+        {"ss", "South Sudan"},
+        {"tl", "Timor-Leste"},
+        {"xk", "Kosovo"},
     };
     init_countries();
     for (const auto &r : rows) {
@@ -156,7 +180,7 @@ TEST(CountryText, EnglishFixedTexts)
 
 TEST(CountryText, EveryEnglishRowIsPrintableAscii)
 {
-    ASSERT_EQ(sizeof country_desc / sizeof country_desc[0], 253u);
+    ASSERT_EQ(sizeof country_desc / sizeof country_desc[0], 271u);
     for (int i = 0; i < COUNTRY_ROWS; i++) {
         SCOPED_TRACE(ctry_code[i]);
         ASSERT_NE(country_desc[i], nullptr);

@@ -1,6 +1,7 @@
 // lang/english/countries.cpp -- English descriptions of the country table.
 // One row per entry of ctry, in the order of ctry_code (tally/country.cpp):
-// entry 0, the generic domains, then the two-letter codes alphabetically.
+// entry 0, the generic domains, the two-letter codes alphabetically, then
+// the codes added since, alphabetically among themselves.
 // Names are those of the time the codes were in use; plain ASCII only.
 #include "lang/lang.h"
 
@@ -258,4 +259,23 @@ const char *const country_desc[COUNTRY_ROWS] = {
     "Zambia",                            // zm
     "Zaire",                             // zr
     "Zimbabwe",                          // zw
+    // added since: codes the address databases return, domains of today
+    "Ascension Island",                  // ac
+    "Aland Islands",                     // ax
+    "St. Barthelemy",                    // bl
+    "Bonaire, Sint Eustatius and Saba",  // bq
+    "Congo (Democratic Republic)",       // cd
+    "Curacao",                           // cw
+    "European Union",                    // eu
+    "Guernsey",                          // gg
+    "Isle of Man",                       // im
+    "Jersey",                            // je
+    "Montenegro",                        // me
+    "St. Martin (French part)",          // mf
+    "Palestine",                         // ps
+    "Serbia",                            // rs
+    "South Sudan",                       // ss
+    "Sint Maarten (Dutch part)",         // sx
+    "Timor-Leste",                       // tl
+    "Kosovo",                            // xk
 };

@@ -1,6 +1,7 @@
 // lang/german/countries.cpp -- German descriptions of the country table.
 // One row per entry of ctry, in the order of ctry_code (tally/country.cpp):
-// entry 0, the generic domains, then the two-letter codes alphabetically.
+// entry 0, the generic domains, the two-letter codes alphabetically, then
+// the codes added since, alphabetically among themselves.
 // Plain ASCII only: umlauts are written as two letters (ae, oe, ue), sharp s as ss.
 #include "lang/lang.h"
 
@@ -258,4 +259,23 @@ const char *const country_desc[COUNTRY_ROWS] = {
     "Sambia",                                     // zm
     "Zaire",                                      // zr
     "Simbabwe",                                   // zw
+    // added since: codes the address databases return, domains of today
+    "Ascension",                                  // ac
+    "Aland-Inseln",                               // ax
+    "St. Barthelemy",                             // bl
+    "Bonaire, Sint Eustatius und Saba",           // bq
+    "Kongo (Demokratische Republik)",             // cd
+    "Curacao",                                    // cw
+    "Europaeische Union",                         // eu
+    "Guernsey",                                   // gg
+    "Insel Man",                                  // im
+    "Jersey",                                     // je
+    "Montenegro",                                 // me
+    "St. Martin (franzoesischer Teil)",           // mf
+    "Palaestina",                                 // ps
+    "Serbien",                                    // rs
+    "Suedsudan",                                  // ss
+    "Sint Maarten (niederlaendischer Teil)",      // sx
+    "Timor-Leste",                                // tl
+    "Kosovo",                                     // xk
 };
