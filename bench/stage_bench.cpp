@@ -19,8 +19,8 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/cleanup.h"
-#include "driver/settings.h"
+#include "record/cleanup.h"
+#include "base/settings.h"
 #include "input/logrec.h"
 #include "tally/hashtab.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"

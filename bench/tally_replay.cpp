@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/cleanup.h"
-#include "driver/settings.h"
+#include "record/cleanup.h"
+#include "base/settings.h"
 #include "input/logrec.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "config/config.h"
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "tally/nlist.h"
 
 // Text settings are copied and never freed, by design; their copies are no

@@ -3,7 +3,7 @@
 // read_history_line, as the reader hands it over.
 #include <cstring>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "fuzz_input_file.h"
 #include "persist/fields.h"
 #include "persist/history.h"

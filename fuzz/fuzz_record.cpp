@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/cleanup.h"
-#include "driver/settings.h"
+#include "record/cleanup.h"
+#include "base/settings.h"
 #include "input/logrec.h"
 #include "tally/nlist.h"
 

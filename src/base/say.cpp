@@ -1,10 +1,10 @@
-// driver/say.cpp -- the one door for console text (see say.h).
-#include "driver/say.h"
+// base/say.cpp -- the one door for console text (see say.h).
+#include "base/say.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 
 void say_progress(const char *fmt, ...)
 {

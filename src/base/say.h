@@ -1,4 +1,4 @@
-// driver/say.h -- console text leaves the program only through here.
+// base/say.h -- console text leaves the program only through here.
 // say_progress: standard output, only when verbose > 1.
 // say_warning:  standard error, unless verbose is 0.
 // say_error:    standard error, whatever verbose is (fatal start-up errors).

@@ -1,5 +1,5 @@
-// driver/settings.cpp -- every setting is defined here and nowhere else.
-#include "driver/settings.h"
+// base/settings.cpp -- every setting is defined here and nowhere else.
+#include "base/settings.h"
 
 #include "lang/lang.h"
 

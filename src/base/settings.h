@@ -1,4 +1,4 @@
-// driver/settings.h -- the process-wide settings and run counters.
+// base/settings.h -- the process-wide settings and run counters.
 // Written only during start-up (defaults, configuration files, options) and
 // read everywhere else. The name lists that are settings live in tally/nlist.h;
 // the report title msg_title lives in the catalogue (lang/lang.h).

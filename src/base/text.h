@@ -1,4 +1,4 @@
-// driver/text.h -- bounded copies into fixed character fields, and numbers
+// base/text.h -- bounded copies into fixed character fields, and numbers
 // read from text that need not be terminated.
 // Every copy into a fixed field in the program goes through these, so a text
 // from outside (log, configuration, state files) can never overrun a buffer.

@@ -6,9 +6,9 @@
 
 #include "config/config.h"
 #include "config/values.h"
-#include "driver/say.h"
-#include "driver/settings.h"
-#include "driver/text.h"
+#include "base/say.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "lang/lang.h"
 #include "tally/nlist.h"
 

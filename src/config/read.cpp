@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "config/config.h"
-#include "driver/say.h"
+#include "base/say.h"
 #include "lang/lang.h"
 
 // Reads one part of a line into buf: up to cap-1 characters, stopping after

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "input/reader.h"
 #include "lang/lang.h"
 

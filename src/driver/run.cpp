@@ -12,11 +12,11 @@
 #include <cstdlib>
 
 #include "config/config.h"
-#include "driver/process.h"
-#include "driver/say.h"
-#include "driver/settings.h"
-#include "driver/text.h"
-#include "input/loop.h"
+#include "record/process.h"
+#include "base/say.h"
+#include "base/settings.h"
+#include "base/text.h"
+#include "record/loop.h"
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "persist/history.h"

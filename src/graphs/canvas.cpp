@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/say.h"
+#include "base/say.h"
 #include "graphs/graphs.h"
 #include "lang/lang.h"
 #include "persist/safe_file.h"

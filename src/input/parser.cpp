@@ -13,9 +13,9 @@
 #define PARSE_X86 1
 #endif
 
-#include "driver/say.h"
-#include "driver/settings.h"
-#include "driver/text.h"
+#include "base/say.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "input/logrec.h"
 #include "lang/lang.h"
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/say.h"
-#include "driver/settings.h"
+#include "base/say.h"
+#include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/fields.h"
 #include "persist/safe_file.h"

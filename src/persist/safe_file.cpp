@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "driver/text.h"
+#include "base/text.h"
 
 FILE *safe_open(safe_file *sf, const char *name)
 {

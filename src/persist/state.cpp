@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/process.h"
-#include "driver/say.h"
-#include "driver/settings.h"
+#include "record/process.h"
+#include "base/say.h"
+#include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/fields.h"
 #include "persist/state.h"

@@ -3,9 +3,9 @@
 // file replaces the previous one only when it was written completely.
 #include <cstdio>
 
-#include "driver/process.h"
-#include "driver/say.h"
-#include "driver/settings.h"
+#include "record/process.h"
+#include "base/say.h"
+#include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"

@@ -1,6 +1,6 @@
-// driver/cleanup.cpp -- the request becomes the URL, the referrer is
+// record/cleanup.cpp -- the request becomes the URL, the referrer is
 // normalised and the agent reduced, all in place in log_rec.
-#include "driver/cleanup.h"
+#include "record/cleanup.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/settings.h"
-#include "driver/text.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "input/logrec.h"
 #include "tally/nlist.h"
 

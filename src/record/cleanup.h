@@ -1,4 +1,4 @@
-// driver/cleanup.h -- the cleanup of a record's request, referrer and agent.
+// record/cleanup.h -- the cleanup of a record's request, referrer and agent.
 #pragma once
 
 #include <cstddef>

@@ -1,12 +1,12 @@
-// input/loop.cpp -- the record loop: read, count, reject or hand on each line.
-#include "input/loop.h"
+// record/loop.cpp -- the record loop: read, count, reject or hand on each line.
+#include "record/loop.h"
 
 #include <cstring>
 
-#include "driver/process.h"
+#include "record/process.h"
 #include "driver/progress.h"
-#include "driver/say.h"
-#include "driver/settings.h"
+#include "base/say.h"
+#include "base/settings.h"
 #include "input/logrec.h"
 #include "input/reader.h"
 #include "lang/lang.h"

@@ -1,4 +1,4 @@
-// input/loop.h -- the record loop.
+// record/loop.h -- the record loop.
 #pragma once
 
 struct log_reader;

@@ -1,15 +1,15 @@
-// driver/process.cpp -- the processing of one record: date, duplicate check,
+// record/process.cpp -- the processing of one record: date, duplicate check,
 // cleanup, time bookkeeping, ignore lists and counting.
-#include "driver/process.h"
+#include "record/process.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "driver/cleanup.h"
+#include "record/cleanup.h"
 #include "driver/run.h"
-#include "driver/say.h"
-#include "driver/settings.h"
-#include "driver/text.h"
+#include "base/say.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "input/logrec.h"
 #include "lang/lang.h"
 #include "tally/counters.h"

@@ -1,4 +1,4 @@
-// driver/process.h -- the processing of one record and the current time.
+// record/process.h -- the processing of one record and the current time.
 #pragma once
 
 #include <cstddef>

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/process.h"
-#include "driver/settings.h"
+#include "record/process.h"
+#include "base/settings.h"
 #include "graphs/graphs.h"
 #include "lang/lang.h"
 #include "report/month_page.h"

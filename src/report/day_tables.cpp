@@ -2,8 +2,8 @@
 // each day's and each hour's figures with their share of the month.
 #include <cstdio>
 
-#include "driver/process.h"
-#include "driver/settings.h"
+#include "record/process.h"
+#include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/history.h"
 #include "report/month_page.h"

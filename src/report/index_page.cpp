@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "driver/say.h"
-#include "driver/settings.h"
+#include "base/say.h"
+#include "base/settings.h"
 #include "graphs/graphs.h"
 #include "lang/lang.h"
 #include "persist/history.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/process.h"
-#include "driver/say.h"
-#include "driver/settings.h"
+#include "record/process.h"
+#include "base/say.h"
+#include "base/settings.h"
 #include "graphs/graphs.h"
 #include "lang/lang.h"
 #include "persist/history.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "lang/lang.h"
 #include "report/month_page.h"
 #include "report/page.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "tally/country.h"
 #include "tally/hashtab.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/say.h"
+#include "base/say.h"
 #include "lang/lang.h"
 #include "tally/nlist.h"
 #include "tally/node_store.h"

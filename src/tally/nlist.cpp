@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/say.h"
+#include "base/say.h"
 #include "lang/lang.h"
 
 nlist *hidden_sites, *hidden_urls, *hidden_refs, *hidden_agents;

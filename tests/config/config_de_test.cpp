@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "tally/nlist.h"
 
 TEST(ConfigGerman, ValueTooLong)

@@ -8,7 +8,7 @@
 
 #include "config/config.h"
 #include "config/config_support.h"
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "lang/lang.h"
 #include "tally/nlist.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/record_feed.h"
+#include "record/record_feed.h"
 #include "e2e/console_text.h"
 #include "support/run_program.h"
 

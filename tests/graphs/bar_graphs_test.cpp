@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "graphs/graphs.h"
 #include "graphs/gif_image.h"
 #include "support/run_program.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "graphs/canvas.h"
 #include "graphs/graphs.h"
 #include "graphs/gif_image.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "input/logrec.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/settings.h"
-#include "driver/record_feed.h"
+#include "base/settings.h"
+#include "record/record_feed.h"
 #include "input/logrec.h"
 
 // Hands a line to the parser the way the record loop does.

@@ -8,8 +8,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "driver/record_feed.h"
-#include "input/loop.h"
+#include "record/record_feed.h"
+#include "record/loop.h"
 #include "input/reader.h"
 
 TEST(SampleLog, TotalsMatchIndependentCounts)

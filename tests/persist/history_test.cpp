@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "persist/history.h"
 #include "support/run_program.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "driver/process.h"
-#include "driver/settings.h"
-#include "driver/text.h"
+#include "record/process.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "persist/state.h"
 #include "support/run_program.h"
 #include "tally/counters.h"

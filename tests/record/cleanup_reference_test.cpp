@@ -1,4 +1,4 @@
-// tests/driver/cleanup_reference_test.cpp -- the field cleanup held against a
+// tests/record/cleanup_reference_test.cpp -- the field cleanup held against a
 // plain, byte-by-byte reference of the same rules, over chosen and random
 // requests, referrers and agents. The fast cleanup scans sixteen bytes at a
 // time, reads past the text into the field's storage and moves text once;
@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "driver/cleanup.h"
-#include "driver/settings.h"
+#include "record/cleanup.h"
+#include "base/settings.h"
 #include "input/logrec.h"
 #include "tally/nlist.h"
 

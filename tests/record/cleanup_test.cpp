@@ -1,4 +1,4 @@
-// tests/driver/cleanup_test.cpp -- the request turned into the URL, the
+// tests/record/cleanup_test.cpp -- the request turned into the URL, the
 // referrer normalised and the agent reduced by clean_record().
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/cleanup.h"
-#include "driver/settings.h"
+#include "record/cleanup.h"
+#include "base/settings.h"
 #include "input/logrec.h"
 #include "tally/nlist.h"
 

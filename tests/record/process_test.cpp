@@ -1,4 +1,4 @@
-// tests/driver/process_test.cpp -- dates, time bookkeeping with hour, day and
+// tests/record/process_test.cpp -- dates, time bookkeeping with hour, day and
 // month close, ignore lists, duplicates, groups and the counting of records.
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "driver/process.h"
-#include "driver/record_feed.h"
-#include "driver/settings.h"
+#include "record/process.h"
+#include "record/record_feed.h"
+#include "base/settings.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"

@@ -1,4 +1,4 @@
-// tests/driver/record_feed.h -- feeds log lines through the parser and the
+// tests/record/record_feed.h -- feeds log lines through the parser and the
 // record processing the way the record loop does, for tests that read the
 // month's counters and tables right after.
 #pragma once
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/process.h"
-#include "driver/settings.h"
+#include "record/process.h"
+#include "base/settings.h"
 #include "input/logrec.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "driver/process.h"
+#include "record/process.h"
 #include "report/month_page.h"
 #include "support/run_program.h"
 #include "tally/country.h"

@@ -11,8 +11,8 @@
 #include <ctime>
 #include <string>
 
-#include "driver/process.h"
-#include "driver/settings.h"
+#include "record/process.h"
+#include "base/settings.h"
 #include "persist/history.h"
 #include "report/page.h"
 #include "support/run_program.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "report/page.h"
 #include "tally/counters.h"
 #include "tally/nlist.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/text.h"
+#include "base/text.h"
 #include "report/month_page.h"
 #include "support/run_program.h"
 #include "tally/hashtab.h"

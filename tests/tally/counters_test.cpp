@@ -1,7 +1,7 @@
 // Month counters: the resets and the response-code rows.
 #include <gtest/gtest.h>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"

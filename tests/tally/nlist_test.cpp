@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "tally/nlist.h"
 
 namespace {
