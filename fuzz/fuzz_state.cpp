@@ -1,7 +1,7 @@
 // fuzz/fuzz_state.cpp -- arbitrary bytes as the incremental state file.
 // restore_state reads it into the counters and tables; save_state then
 // writes what was restored, and the month is cleared for the next input.
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "fuzz_input_file.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "config/config.h"
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "base/text.h"
@@ -200,7 +200,7 @@ int run(int argc, char **argv)
 {
     reset_settings();
     reset_lists();
-    reset_process();
+    reset_current_time();
     add_nlist("index.", &index_alias);
     read_default_config();
     int code = read_options(argc, argv);

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"

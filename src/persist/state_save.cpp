@@ -3,7 +3,7 @@
 // file replaces the previous one only when it was written completely.
 #include <cstdio>
 
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"

@@ -13,21 +13,12 @@
 #include "input/logrec.h"
 #include "lang/lang.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
 
-int cur_year, cur_month, cur_day, cur_hour, cur_min, cur_sec;
-int check_dup;
-char cur_tstamp[16] = "00000000000000";
 const char *const log_month[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-void reset_process()
-{
-    cur_year = cur_month = cur_day = cur_hour = cur_min = cur_sec = 0;
-    check_dup = 0;
-    snprintf(cur_tstamp, sizeof cur_tstamp, "%s", "00000000000000");
-}
 
 struct rec_time {
     int year, month, day, hour, min, sec;

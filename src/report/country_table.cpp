@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "base/settings.h"
 #include "graphs/graphs.h"
 #include "lang/lang.h"

@@ -2,7 +2,7 @@
 // each day's and each hour's figures with their share of the month.
 #include <cstdio>
 
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/history.h"

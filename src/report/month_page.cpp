@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "graphs/graphs.h"

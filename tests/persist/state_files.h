@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "persist/state.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "record/process.h"
+#include "tally/current_time.h"
 #include "base/settings.h"
 #include "input/logrec.h"
 #include "tally/counters.h"
@@ -28,7 +29,7 @@ inline void start_records()
     reset_settings();
     reset_lists();
     add_nlist("index.", &index_alias);
-    reset_process();
+    reset_current_time();
     clear_month();
     dt_site = 0;
     ht_hit = 0;

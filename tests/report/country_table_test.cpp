@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "report/month_page.h"
 #include "support/run_program.h"
 #include "tally/country.h"

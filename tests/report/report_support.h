@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string>
 
-#include "record/process.h"
+#include "tally/current_time.h"
 #include "base/settings.h"
 #include "persist/history.h"
 #include "report/page.h"
