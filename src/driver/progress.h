@@ -6,8 +6,8 @@
 struct log_reader;
 
 void progress_start(const log_reader *r);
-// Called every 65536 lines by the record loop; draws the line the first
-// time and then at most twice a second.
+// Called every 65536 lines, when the record loop says so; draws the line
+// the first time and then at most twice a second.
 void progress_tick(unsigned long lines);
 // Clears the line.
 void progress_end();

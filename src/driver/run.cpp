@@ -12,15 +12,17 @@
 #include <cstdlib>
 
 #include "config/config.h"
+#include "driver/progress.h"
 #include "tally/current_time.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "base/text.h"
-#include "record/loop.h"
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "persist/history.h"
 #include "persist/state.h"
+#include "record/loop.h"
+#include "record/process.h"
 #include "report/index_page.h"
 #include "report/month_page.h"
 #include "tally/counters.h"
@@ -171,6 +173,23 @@ void month_close()
     clear_month();
 }
 
+void read_log(log_reader *r)
+{
+    progress_start(r);
+    for (;;) {
+        int stop = record_loop(r);
+        if (stop == LOOP_END)
+            break;
+        if (stop == LOOP_NEW_MONTH) {
+            month_close();
+            count_waiting_record();
+        } else {
+            progress_tick(total_rec);
+        }
+    }
+    progress_end();
+}
+
 int end_of_run()
 {
     int damaged = log_damaged(log_in);
@@ -244,6 +263,6 @@ int run(int argc, char **argv)
 
     struct tms t;
     start_ticks = times(&t);
-    record_loop(log_in);
+    read_log(log_in);
     return end_of_run();
 }

@@ -1,10 +1,9 @@
-// record/loop.cpp -- the record loop: read, count, reject or hand on each line.
+// record/loop.cpp -- the record loop: read, count, reject or process each line.
 #include "record/loop.h"
 
 #include <cstring>
 
 #include "record/process.h"
-#include "driver/progress.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "input/logrec.h"
@@ -59,30 +58,30 @@ static void reject_line()
     }
 }
 
-void record_loop(log_reader *r)
+int record_loop(log_reader *r)
 {
     const char *part;
     size_t len;
-    progress_start(r);
     while ((len = read_part(r, &part, LINE_SIZE - 1)) > 0) {
-        if ((++total_rec & 0xFFFF) == 0)
-            progress_tick(total_rec);
+        int tick = (++total_rec & 0xFFFF) == 0;
         if (len == LINE_SIZE - 1) {
             drop_oversized(r, part, len);
-            continue;
+        } else {
+            tmp_buf = part;
+            tmp_buf_len = len;
+            memcpy(buffer, part, len);
+            buffer[len] = '\0';
+            buffer_len = len;
+            const char *next;
+            size_t ahead = peek_ahead(r, &next, HOSTNAME_SIZE);
+            look_ahead(next, ahead);
+            if (parse_record() == 0)
+                reject_line();
+            else if (process_record() == RECORD_NEW_MONTH)
+                return LOOP_NEW_MONTH;
         }
-        tmp_buf = part;
-        tmp_buf_len = len;
-        memcpy(buffer, part, len);
-        buffer[len] = '\0';
-        buffer_len = len;
-        const char *next;
-        size_t ahead = peek_ahead(r, &next, HOSTNAME_SIZE);
-        look_ahead(next, ahead);
-        if (parse_record() == 0)
-            reject_line();
-        else
-            process_record();
+        if (tick)
+            return LOOP_TICK;
     }
-    progress_end();
+    return LOOP_END;
 }

@@ -3,6 +3,14 @@
 
 struct log_reader;
 
-// Reads every line of the log, counts it, and hands each record to
-// process_record(); returns at the end of input.
-void record_loop(log_reader *r);
+// Why record_loop returned.
+enum { LOOP_END, LOOP_NEW_MONTH, LOOP_TICK };
+
+// Reads the lines of the log, counts them, rejects those that are not
+// records and processes the others, until one of these:
+// LOOP_END at the end of input;
+// LOOP_NEW_MONTH when a record of another month waits (see process_record):
+//   the caller closes the month and calls count_waiting_record;
+// LOOP_TICK after every 65536th line, for the caller's progress line.
+// The caller then calls it again to go on with the next line.
+int record_loop(log_reader *r);

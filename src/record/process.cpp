@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "record/cleanup.h"
-#include "driver/run.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "base/text.h"
@@ -110,8 +109,11 @@ static int seen_before(const rec_time *t)
     return 0;
 }
 
-// Moves the current hour, day and month to the record's, closing them.
-static void advance_time(const rec_time *t)
+// Moves the current hour and day to the record's, closing them. Returns 1
+// when the record begins a new month, which its caller closes before the
+// record is counted (hour and day close first, so the closed month's report
+// holds its last day's distinct sites and its last hour's peak).
+static int advance_time(const rec_time *t)
 {
     if (cur_month == 0)
         start_month_at(t);
@@ -132,14 +134,11 @@ static void advance_time(const rec_time *t)
         del_hlist(&sd_htab);
         cur_day = t->day;
     }
-    if (new_month) {
-        month_close();
-        cur_month = t->month;
-        cur_year = t->year;
-        f_day = l_day = t->day;
-    } else if (t->day > l_day) {
+    if (new_month)
+        return 1;
+    if (t->day > l_day)
         l_day = t->day;
-    }
+    return 0;
 }
 
 // Lengths of the cleaned fields, measured once per record, and the hashes
@@ -285,7 +284,26 @@ void look_ahead(const char *next, size_t avail)
     tally_prefetch(&sm_htab.index, next_host_hash);
 }
 
-void process_record()
+// The ignore lists, then the counting: what is left of a record once the
+// time has moved to it.
+static void count_record(const rec_time *t, rec_lens *n)
+{
+    if (ignored(n)) {
+        ign_rec++;
+        return;
+    }
+    response[resp_row(log_rec.resp_code)].count++;
+    int is_file = log_rec.resp_code == 200;
+    count_tallies(is_file, n);
+    count_counters(t, is_file);
+    count_groups(is_file, n);
+}
+
+// The record of a new month, while its caller closes the old month.
+static rec_time waiting_time;
+static rec_lens waiting_lens;
+
+int process_record()
 {
     rec_lens n;
     n.host = log_len.hostname;
@@ -310,21 +328,27 @@ void process_record()
         } else {
             say_warning("\n");
         }
-        return;
+        return RECORD_DONE;
     }
     good_rec = 1;
     if (check_dup && seen_before(&t)) {
         ign_rec++;
-        return;
+        return RECORD_DONE;
     }
-    advance_time(&t);
-    if (ignored(&n)) {
-        ign_rec++;
-        return;
+    if (advance_time(&t)) {
+        waiting_time = t;
+        waiting_lens = n;
+        return RECORD_NEW_MONTH;
     }
-    response[resp_row(log_rec.resp_code)].count++;
-    int is_file = log_rec.resp_code == 200;
-    count_tallies(is_file, &n);
-    count_counters(&t, is_file);
-    count_groups(is_file, &n);
+    count_record(&t, &n);
+    return RECORD_DONE;
+}
+
+void count_waiting_record()
+{
+    const rec_time *t = &waiting_time;
+    cur_month = t->month;
+    cur_year = t->year;
+    f_day = l_day = t->day;
+    count_record(t, &waiting_lens);
 }

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "record/record_feed.h"
-#include "record/loop.h"
+#include "driver/run.h"
 #include "input/reader.h"
 
 TEST(SampleLog, TotalsMatchIndependentCounts)
@@ -22,7 +22,7 @@ TEST(SampleLog, TotalsMatchIndependentCounts)
     start_records();
     log_reader *r = open_log(path.c_str());
     ASSERT_NE(r, nullptr);
-    record_loop(r);
+    read_log(r);
     EXPECT_EQ(log_damaged(r), 0);
     close_log(r);
 

@@ -11,6 +11,7 @@
 #include "record/process.h"
 #include "tally/current_time.h"
 #include "base/settings.h"
+#include "driver/run.h"
 #include "input/logrec.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
@@ -56,7 +57,10 @@ inline int feed_line(const std::string &line)
         bad_rec++;
         return 0;
     }
-    process_record();
+    if (process_record() == RECORD_NEW_MONTH) {  // as the program's read_log does
+        month_close();
+        count_waiting_record();
+    }
     return 1;
 }
 
