@@ -42,6 +42,16 @@ void say_out(const char *fmt, ...)
     va_end(ap);
 }
 
+void say_status(const char *fmt, ...)
+{
+    if (verbose <= 1)
+        return;
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(stderr, fmt, ap);
+    va_end(ap);
+}
+
 void say_warning_bytes(const char *text, unsigned long len)
 {
     if (verbose == 0)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/say.h"
 #include "base/settings.h"
 #include "input/reader.h"
 #include "lang/lang.h"
@@ -43,15 +44,15 @@ void progress_tick(unsigned long lines)
     if (share <= 0 || spent <= 0)
         return;
     double left = spent / share - spent;
-    fprintf(stderr, "\r%3.0f%% %s, %.0f %s, %.0f %s  ", share * 100.0, msg_prog_read,
-            (double)lines / spent, msg_prog_rate, left > 0 ? left : 0.0, msg_prog_left);
+    say_status("\r%3.0f%% %s, %.0f %s, %.0f %s  ", share * 100.0, msg_prog_read,
+               (double)lines / spent, msg_prog_rate, left > 0 ? left : 0.0, msg_prog_left);
     drawn = 1;
 }
 
 void progress_end()
 {
     if (reader != nullptr && drawn)
-        fputs("\r\033[K", stderr);
+        say_status("\r\033[K");
     reader = nullptr;
     drawn = 0;
 }
