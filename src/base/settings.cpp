@@ -1,11 +1,9 @@
 // base/settings.cpp -- every setting is defined here and nowhere else.
 #include "base/settings.h"
 
-#include "lang/lang.h"
-
 int verbose, debug_mode, time_me, local_time, ignore_hist, hourly_graph, hourly_stats;
 int shade_groups, hlite_groups, mangle_agent, incremental;
-const char *hname, *log_fname, *out_dir, *hist_fname, *state_fname;
+const char *hname, *log_fname, *out_dir, *hist_fname, *state_fname, *msg_title;
 int ntop_sites, ntop_urls, ntop_refs, ntop_agents, ntop_ctrys;
 uint32_t total_rec, ign_rec, bad_rec;
 int good_rec;
@@ -40,5 +38,5 @@ void reset_settings()
     ntop_ctrys = 50;
     total_rec = ign_rec = bad_rec = 0;
     good_rec = 0;
-    msg_title = msg_title_default;
+    msg_title = nullptr;
 }

@@ -1,7 +1,6 @@
 // base/settings.h -- the process-wide settings and run counters.
 // Written only during start-up (defaults, configuration files, options) and
-// read everywhere else. The name lists that are settings live in tally/nlist.h;
-// the report title msg_title lives in the catalogue (lang/lang.h).
+// read everywhere else. The name lists that are settings live in tally/nlist.h.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +22,7 @@ extern const char *log_fname;    // log file; null means standard input
 extern const char *out_dir;      // output directory; null means the current one
 extern const char *hist_fname;   // "statmill.hist", relative to the output directory
 extern const char *state_fname;  // "statmill.current", relative to the output directory
+extern const char *msg_title;    // report title; null: the catalogue's msg_title_default
 
 extern int ntop_sites;   // rows of the top tables; 0 switches a table off
 extern int ntop_urls;

@@ -95,7 +95,12 @@ static void apply_keyword(kw_id id, const char *value)
     case KW_UNDEFINED: break;
     case KW_OUTPUT_DIR: out_dir = save_opt(value); break;
     case KW_LOG_FILE: log_fname = save_opt(value); break;
-    case KW_REPORT_TITLE: msg_title = save_opt(value); break;
+    case KW_REPORT_TITLE: {
+        // A title that could not be copied (no memory) has no value: shown empty.
+        const char *title = save_opt(value);
+        msg_title = title != nullptr ? title : "";
+        break;
+    }
     case KW_HOST_NAME: hname = save_opt(value); break;
     case KW_IGNORE_HIST: ignore_hist = conf_off_by_n(value); break;
     case KW_QUIET: verbose = value[0] == 'n' ? 2 : 1; break;

@@ -115,8 +115,7 @@ extern const char *const msg_top_u;
 extern const char *const msg_top_r;
 extern const char *const msg_top_a;
 extern const char *const msg_top_c;
-extern const char *msg_title;  // report title; -t and ReportTitle replace it
-extern const char *const msg_title_default;  // the catalogue's own title
+extern const char *const msg_title_default;  // the report title unless -t or ReportTitle sets one
 extern const char *const msg_h_other;
 extern const char *const msg_bad_data;
 

@@ -110,7 +110,6 @@ const char *const msg_top_u = "Total URL's";
 const char *const msg_top_r = "Total Referrers";
 const char *const msg_top_a = "Total User Agents";
 const char *const msg_top_c = "Total Countries";
-const char *msg_title = "Usage Statistics for";
 const char *const msg_title_default = "Usage Statistics for";
 const char *const msg_h_other = "Other";
 const char *const msg_bad_data = "Invalid data record";

@@ -113,7 +113,6 @@ const char *const msg_top_u = "URLs";
 const char *const msg_top_r = "Verweisern";
 const char *const msg_top_a = "Browsern/Robotern";
 const char *const msg_top_c = "Laendern";
-const char *msg_title = "Aufruf-Statistik f\x81r";
 const char *const msg_title_default = "Aufruf-Statistik f\x81r";
 const char *const msg_h_other = "Sonstige";
 const char *const msg_bad_data = "Ungueltiger Dateneintrag";
