@@ -19,9 +19,9 @@
 #include <cstring>
 #include <vector>
 
-#include "record/cleanup.h"
 #include "base/settings.h"
 #include "input/logrec.h"
+#include "record/cleanup.h"
 #include "tally/hashtab.h"
 
 static double now_ns()

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "record/cleanup.h"
 #include "base/settings.h"
 #include "input/logrec.h"
+#include "record/cleanup.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"

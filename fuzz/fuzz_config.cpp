@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "config/config.h"
 #include "base/settings.h"
+#include "config/config.h"
 #include "tally/nlist.h"
 
 // Text settings are copied and never freed, by design; their copies are no

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "record/cleanup.h"
 #include "base/settings.h"
 #include "input/logrec.h"
+#include "record/cleanup.h"
 #include "tally/nlist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,12 +1,12 @@
 // fuzz/fuzz_state.cpp -- arbitrary bytes as the incremental state file.
 // restore_state reads it into the counters and tables; save_state then
 // writes what was restored, and the month is cleared for the next input.
-#include "tally/current_time.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "fuzz_input_file.h"
 #include "persist/state.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/config.h"
-#include "config/values.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "config/config.h"
+#include "config/values.h"
 #include "lang/lang.h"
 #include "tally/nlist.h"
 

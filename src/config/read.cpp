@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "config/config.h"
 #include "base/say.h"
+#include "config/config.h"
 #include "lang/lang.h"
 
 // Reads one part of a line into buf: up to cap-1 characters, stopping after

@@ -11,12 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "config/config.h"
-#include "driver/progress.h"
-#include "tally/current_time.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "config/config.h"
+#include "driver/progress.h"
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "persist/history.h"
@@ -26,6 +25,7 @@
 #include "report/index_page.h"
 #include "report/month_page.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
 

@@ -15,13 +15,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tally/current_time.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/fields.h"
 #include "persist/state.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 
 enum { MAX_FIELDS = 7, SITE_NUMBERS = 4 };

@@ -3,13 +3,13 @@
 // file replaces the previous one only when it was written completely.
 #include <cstdio>
 
-#include "tally/current_time.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 
 static void write_counters(FILE *fp)

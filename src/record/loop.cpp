@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "record/process.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "input/logrec.h"
 #include "input/reader.h"
 #include "lang/lang.h"
+#include "record/process.h"
 
 // Echoes log text as "%s" would: up to its first NUL.
 static void echo_text(const char *text, size_t len)

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "record/cleanup.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "input/logrec.h"
 #include "lang/lang.h"
+#include "record/cleanup.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tally/current_time.h"
 #include "base/settings.h"
 #include "graphs/graphs.h"
 #include "lang/lang.h"
@@ -19,6 +18,7 @@
 #include "report/top_heads.h"
 #include "tally/counters.h"
 #include "tally/country.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/walk.h"
 

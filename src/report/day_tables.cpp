@@ -2,13 +2,13 @@
 // each day's and each hour's figures with their share of the month.
 #include <cstdio>
 
-#include "tally/current_time.h"
 #include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/history.h"
 #include "report/month_page.h"
 #include "report/page.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 
 static const char *const spacer = "<TR><TH HEIGHT=4></TH></TR>\n";
 static const char *const table_start =

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "tally/current_time.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "graphs/graphs.h"
@@ -17,6 +16,7 @@
 #include "persist/safe_file.h"
 #include "report/page.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 
 enum { NAME_SIZE = 64, TITLE_SIZE = 160 };
 

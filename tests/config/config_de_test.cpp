@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "config/config.h"
 #include "base/settings.h"
+#include "config/config.h"
 #include "tally/nlist.h"
 
 TEST(ConfigGerman, ValueTooLong)

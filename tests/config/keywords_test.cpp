@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/settings.h"
 #include "config/config.h"
 #include "config/config_support.h"
-#include "base/settings.h"
 #include "lang/lang.h"
 #include "tally/nlist.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/settings.h"
 #include "config/config.h"
 #include "config/config_support.h"
-#include "base/settings.h"
 #include "lang/lang.h"
 #include "support/run_program.h"
 #include "tally/nlist.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "record/record_feed.h"
 #include "e2e/console_text.h"
+#include "record/record_feed.h"
 #include "support/run_program.h"
 
 static const std::string GOOD =

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/settings.h"
-#include "graphs/graphs.h"
 #include "graphs/gif_image.h"
+#include "graphs/graphs.h"
 #include "support/run_program.h"
 
 struct panel { int x0, y0, x1, y1; };  // a panel's inside, frame and lines excluded

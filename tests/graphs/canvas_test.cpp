@@ -9,8 +9,8 @@
 
 #include "base/settings.h"
 #include "graphs/canvas.h"
-#include "graphs/graphs.h"
 #include "graphs/gif_image.h"
+#include "graphs/graphs.h"
 #include "support/run_program.h"
 
 static std::string draw_canvas(const temp_dir &tmp, const char *title, int h)

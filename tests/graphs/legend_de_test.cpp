@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/settings.h"
-#include "graphs/graphs.h"
 #include "graphs/gif_image.h"
+#include "graphs/graphs.h"
 #include "support/run_program.h"
 
 TEST(YearGraphGerman, LegendStartsFurtherLeft)

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/settings.h"
-#include "graphs/graphs.h"
 #include "graphs/gif_image.h"
+#include "graphs/graphs.h"
 #include "support/run_program.h"
 
 TEST(CalcArc, EdgeAndFillPoints)

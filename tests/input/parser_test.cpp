@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/settings.h"
-#include "record/record_feed.h"
 #include "input/logrec.h"
+#include "record/record_feed.h"
 
 // Hands a line to the parser the way the record loop does.
 static int parse_line(const std::string &line)

@@ -8,9 +8,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "record/record_feed.h"
 #include "driver/run.h"
 #include "input/reader.h"
+#include "record/record_feed.h"
 
 TEST(SampleLog, TotalsMatchIndependentCounts)
 {

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "tally/current_time.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "persist/state.h"
 #include "support/run_program.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
 

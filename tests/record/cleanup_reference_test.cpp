@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "record/cleanup.h"
 #include "base/settings.h"
 #include "input/logrec.h"
+#include "record/cleanup.h"
 #include "tally/nlist.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "record/cleanup.h"
 #include "base/settings.h"
 #include "input/logrec.h"
+#include "record/cleanup.h"
 #include "tally/nlist.h"
 
 static void start(int level = 0)

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "base/settings.h"
 #include "record/process.h"
 #include "record/record_feed.h"
-#include "base/settings.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"

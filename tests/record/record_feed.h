@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "record/process.h"
-#include "tally/current_time.h"
 #include "base/settings.h"
 #include "driver/run.h"
 #include "input/logrec.h"
+#include "record/process.h"
+#include "support/run_program.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
-#include "support/run_program.h"
 
 // Built-in settings, empty lists with the default alias, no current month,
 // zeroed counters and empty tables; quiet unless a test says otherwise.

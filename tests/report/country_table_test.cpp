@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "tally/current_time.h"
 #include "report/month_page.h"
 #include "support/run_program.h"
 #include "tally/country.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "top_setup.h"
 

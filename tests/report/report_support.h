@@ -11,12 +11,12 @@
 #include <ctime>
 #include <string>
 
-#include "tally/current_time.h"
 #include "base/settings.h"
 #include "persist/history.h"
 #include "report/page.h"
 #include "support/run_program.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 #include "tally/nlist.h"
 
 // Clears the twelve history slots.
