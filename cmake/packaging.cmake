@@ -31,7 +31,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # A fixed list: the same on every build machine, with or without dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgd3, zlib1g, libbz2-1.0, libc6, libstdc++6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libgd3, zlib1g, libbz2-1.0, libyaml-0-2, libpcre2-8-0, libc6, libstdc++6")
+# The agent rules: without them the browser, system and robot tables are
+# left out with a message, and everything else works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "uap-core")
 include(CPack)
 
 if(STATMILL_TESTS AND NOT STATMILL_FUZZ)

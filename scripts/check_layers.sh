@@ -14,12 +14,13 @@ declare -A may_include=(
     [base]=""
     [tally]="base lang"
     [input]="base lang"
+    [agents]="base"
     [config]="base lang tally"
     [persist]="base lang tally"
     [graphs]="base lang persist"
     [record]="base lang input tally"
     [report]="base lang tally persist graphs"
-    [driver]="base lang tally input config persist graphs record report"
+    [driver]="base lang tally input agents config persist graphs record report"
 )
 
 bad=0

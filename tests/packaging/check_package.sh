@@ -34,7 +34,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=", $(field Depends),"
-for dep in libgd3 zlib1g libbz2-1.0 libc6 libstdc++6; do
+for dep in libgd3 zlib1g libbz2-1.0 libyaml-0-2 libpcre2-8-0 libc6 libstdc++6; do
     case $depends in *", $dep,"* | *", $dep ("*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done
 
