@@ -6,6 +6,10 @@
 
 #include "base/settings.h"
 
+charset_id say_charset = CHARSET_CP850;
+
+const char *say_text(const char *catalogue_text) { return charset_text(catalogue_text, say_charset); }
+
 void say_progress(const char *fmt, ...)
 {
     if (verbose <= 1)

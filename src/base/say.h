@@ -5,7 +5,12 @@
 // say_out:      standard output, whatever verbose is.
 // say_status:   standard error, only when verbose > 1: the progress line,
 //               which is rewritten in place and shown only on a terminal.
+// Catalogue texts among the arguments go through say_text, so that they show
+// in the terminal's character set; every other argument (file names, names
+// and text from the log) is passed as it is.
 #pragma once
+
+#include "base/charset.h"
 
 #define SAY_FORMAT(a, b) __attribute__((format(printf, a, b)))
 
@@ -17,3 +22,10 @@ void say_status(const char *fmt, ...) SAY_FORMAT(1, 2);
 // Writes len bytes as they are to standard error unless verbose is 0; used
 // to echo log text that may hold any byte.
 void say_warning_bytes(const char *text, unsigned long len);
+
+// The character set of catalogue texts on the console: code page 850, the
+// catalogue's own bytes, until start-up sets it from the locale (UTF-8 or
+// ISO 8859-1 where the locale says so).
+extern charset_id say_charset;
+// The catalogue text in say_charset.
+const char *say_text(const char *catalogue_text);

@@ -163,11 +163,11 @@ void apply_config_line(const char *line, const char *fname, unsigned long lineno
     if (id == KW_UNDEFINED) {
         char shown[CONF_PART_SIZE];  // a keyword may run to the end of a part
         str_copy_span(shown, sizeof shown, word, word_len);
-        say_out("%s '%s' (%s)\n", msg_bad_key, shown, fname);
+        say_out("%s '%s' (%s)\n", say_text(msg_bad_key), shown, fname);
         return;
     }
     if (value_len >= CONF_VALUE_SIZE) {
-        say_warning("%s (%s:%lu)\n", msg_big_val, fname, lineno);
+        say_warning("%s (%s:%lu)\n", say_text(msg_big_val), fname, lineno);
         return;
     }
     char buf[CONF_VALUE_SIZE];

@@ -54,17 +54,17 @@ void get_config(const char *fname)
 {
     FILE *fp = fopen(fname, "r");
     if (fp == nullptr) {
-        say_warning("%s %s\n", msg_bad_conf, fname);
+        say_warning("%s %s\n", say_text(msg_bad_conf), fname);
         return;
     }
     // fopen() of a directory succeeds on Linux; only reading it would fail
     struct stat st;
     if (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
-        say_warning("%s %s\n", msg_bad_conf, fname);
+        say_warning("%s %s\n", say_text(msg_bad_conf), fname);
         fclose(fp);
         return;
     }
     if (read_config_lines(fp, fname) != 0)
-        say_warning("%s %s\n", msg_bad_conf, fname);
+        say_warning("%s %s\n", say_text(msg_bad_conf), fname);
     fclose(fp);
 }

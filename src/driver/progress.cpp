@@ -44,8 +44,9 @@ void progress_tick(unsigned long lines)
     if (share <= 0 || spent <= 0)
         return;
     double left = spent / share - spent;
-    say_status("\r%3.0f%% %s, %.0f %s, %.0f %s  ", share * 100.0, msg_prog_read,
-               (double)lines / spent, msg_prog_rate, left > 0 ? left : 0.0, msg_prog_left);
+    say_status("\r%3.0f%% %s, %.0f %s, %.0f %s  ", share * 100.0, say_text(msg_prog_read),
+               (double)lines / spent, say_text(msg_prog_rate), left > 0 ? left : 0.0,
+               say_text(msg_prog_left));
     drawn = 1;
 }
 

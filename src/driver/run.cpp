@@ -47,9 +47,9 @@ static int option_number(const char *s)
 
 static void print_opts(const char *pname)
 {
-    say_out("%s: %s %s\n", h_usage1, pname, h_usage2);
+    say_out("%s: %s %s\n", say_text(h_usage1), pname, say_text(h_usage2));
     for (int i = 0; i < H_MSG_LINES; i++)
-        say_out("%s\n", h_msg[i]);
+        say_out("%s\n", say_text(h_msg[i]));
 }
 
 static void print_version()
@@ -60,7 +60,7 @@ static void print_version()
         str_copy(sys.release, "");
     }
     say_out("Statmill V%s-%s (%s %s) %s\n%s\n\n", version, editlvl, sys.sysname, sys.release,
-            language, notice);
+            say_text(language), notice);
 }
 
 static void read_default_config()
@@ -119,7 +119,7 @@ template <typename T> static T **alloc_top(int *n, const char *msg)
         return nullptr;
     T **slots = *n > 0 ? (T **)calloc((size_t)*n, sizeof(T *)) : nullptr;
     if (slots == nullptr) {
-        say_error("%s\n", msg);
+        say_error("%s\n", say_text(msg));
         *n = 0;
     }
     return slots;
@@ -154,17 +154,17 @@ static void print_summary()
     uint32_t ticks = (uint32_t)(end_ticks - start_ticks);
     long rate = sysconf(_SC_CLK_TCK);
     double secs = (double)ticks / (rate > 0 ? (double)rate : 100.0);
-    say_out("%lu %s ", (unsigned long)total_rec, msg_records);
+    say_out("%lu %s ", (unsigned long)total_rec, say_text(msg_records));
     if (ign_rec != 0) {
-        say_out("(%lu %s", (unsigned long)ign_rec, msg_ignored);
+        say_out("(%lu %s", (unsigned long)ign_rec, say_text(msg_ignored));
         if (bad_rec != 0)
-            say_out(", %lu %s) ", (unsigned long)bad_rec, msg_bad);
+            say_out(", %lu %s) ", (unsigned long)bad_rec, say_text(msg_bad));
         else
             say_out(") ");
     } else if (bad_rec != 0) {
-        say_out("(%lu %s) ", (unsigned long)bad_rec, msg_bad);
+        say_out("(%lu %s) ", (unsigned long)bad_rec, say_text(msg_bad));
     }
-    say_out("%s %.2f %s\n", msg_in, secs, msg_seconds);
+    say_out("%s %.2f %s\n", say_text(msg_in), secs, say_text(msg_seconds));
 }
 
 void month_close()
@@ -196,10 +196,10 @@ int end_of_run()
     close_log(log_in);
     log_in = nullptr;
     if (damaged)
-        say_error("%s %s\n", msg_log_damaged, log_fname ? log_fname : "STDIN");
+        say_error("%s %s\n", say_text(msg_log_damaged), log_fname ? log_fname : "STDIN");
     if (!good_rec) {
         if (verbose >= 1)
-            say_out("%s\n", msg_no_vrec);
+            say_out("%s\n", say_text(msg_no_vrec));
         return 1;
     }
     if (cur_day >= 1 && cur_day <= 31)
@@ -218,6 +218,7 @@ int end_of_run()
 int run(int argc, char **argv)
 {
     reset_settings();
+    say_charset = charset_of_environment();
     reset_lists();
     reset_current_time();
     add_nlist("index.", &index_alias);
@@ -237,24 +238,24 @@ int run(int argc, char **argv)
         struct utsname sys;
         if (uname(&sys) == 0)
             say_progress("Statmill V%s-%s (%s %s) %s\n", version, editlvl, sys.sysname,
-                         sys.release, language);
+                         sys.release, say_text(language));
     }
     log_in = open_log(log_fname);
     if (log_in == nullptr) {
-        say_error("%s %s\n", msg_log_err, log_fname ? log_fname : "STDIN");
+        say_error("%s %s\n", say_text(msg_log_err), log_fname ? log_fname : "STDIN");
         return 1;
     }
-    say_progress("%s %s\n", msg_log_use, log_fname ? log_fname : "STDIN");
+    say_progress("%s %s\n", say_text(msg_log_use), log_fname ? log_fname : "STDIN");
     if (out_dir != nullptr && chdir(out_dir) != 0) {
-        say_error("%s %s\n", msg_dir_err, out_dir);
+        say_error("%s %s\n", say_text(msg_dir_err), out_dir);
         close_log(log_in);
         return 1;
     }
-    say_progress("%s %s\n", msg_dir_use, out_dir ? out_dir : msg_cur_dir);
+    say_progress("%s %s\n", say_text(msg_dir_use), out_dir ? out_dir : say_text(msg_cur_dir));
     settle_host_name();
-    say_progress("%s '%s'\n", msg_hostname, hname);
+    say_progress("%s '%s'\n", say_text(msg_hostname), hname);
     if (ignore_hist)
-        say_progress("%s\n", msg_ign_hist);
+        say_progress("%s\n", say_text(msg_ign_hist));
     else
         get_history();
     if (incremental)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/charset.h"
 #include "base/say.h"
 #include "graphs/graphs.h"
 #include "lang/lang.h"
@@ -44,6 +45,11 @@ void init_graph(const char *title, int w, int h)
     gdImageRectangle(im, 19, 24, w - 22, h - 22, white);
     gdImageRectangle(im, 0, 0, w - 1, h - 1, black);
     draw_text(gdFontGetMediumBold(), 20, 8, title, blue);
+}
+
+const char *graph_text(const char *catalogue_text)
+{
+    return charset_text(catalogue_text, CHARSET_LATIN2);
 }
 
 void draw_text(gdFontPtr font, int x, int y, const char *text, int colour)
@@ -101,11 +107,11 @@ void draw_bar_single(float ratio, int left, int right, int bottom, int height, i
 void write_graph(const char *fname)
 {
     if (safe_open(&out, fname) == nullptr) {
-        say_warning("%s %s\n", msg_no_open, fname);
+        say_warning("%s %s\n", say_text(msg_no_open), fname);
     } else {
         gdImageGif(im, out.fp);
         if (safe_commit(&out) != 0)
-            say_warning("%s %s\n", msg_no_open, fname);
+            say_warning("%s %s\n", say_text(msg_no_open), fname);
     }
     gdImageDestroy(im);
     im = nullptr;

@@ -1,6 +1,9 @@
 // graphs/graphs.h -- the GIF graphs of the reports.
 // Each function draws one image, writes it (replacing the file only when the
 // write succeeded) and frees it; all return 0.
+// Texts are drawn with gd's built-in fonts, whose glyphs are ISO 8859-2:
+// titles and labels given here are composed of catalogue texts converted
+// with graph_text and of names as they are.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +21,9 @@ int day_graph2(const char *fname, const char *title, const uint32_t *hits,
 // Country pie chart: up to ten values (0 = none) with their labels.
 int pie_chart(const char *fname, const char *title, uint32_t total, const uint32_t *values,
               const char *const *labels);
+// The catalogue text in the set of gd's built-in fonts, ISO 8859-2; a
+// character the fonts lack is drawn as its ASCII fallback.
+const char *graph_text(const char *catalogue_text);
 // Serial day number; modulo 7 it is the weekday, 0 = Sunday.
 unsigned jdate(int day, int month, int year);
 

@@ -97,7 +97,7 @@ int pie_chart(const char *fname, const char *title, uint32_t total, const uint32
     if (p < 100) {
         pt = calc_arc(to_single(p / 100.0), 1.0f);
         gdImageFillToBorder(im, pt->mx, pt->my, black, white);
-        draw_pie_label(msg_h_other, 100 - p, y, white);
+        draw_pie_label(graph_text(msg_h_other), 100 - p, y, white);
     }
 
     write_graph(fname);

@@ -11,7 +11,8 @@
 // The four legend texts on the label line, centred on x = 400.
 static void draw_legend(void)
 {
-    const char *const texts[4] = {msg_h_hits, msg_h_files, msg_h_sites, msg_h_xfer};
+    const char *const texts[4] = {graph_text(msg_h_hits), graph_text(msg_h_files),
+                                  graph_text(msg_h_sites), graph_text(msg_h_xfer)};
     const int colours[4] = {green, blue, orange, red};
     int total = 0;
     for (const char *t : texts)
@@ -46,7 +47,7 @@ int year_graph4x(const char *fname, const char *title, int fmonth, const uint32_
     gdImageLine(im, 305, 129, 490, 129, white);
 
     for (int i = 0; i < 12; i++)
-        draw_text(gdFontGetSmall(), 28 + 23 * i, 238, s_month[idx[i]], black);
+        draw_text(gdFontGetSmall(), 28 + 23 * i, 238, graph_text(s_month[idx[i]]), black);
     draw_legend();
 
     scale_label_lu(maxval, 8, 26);

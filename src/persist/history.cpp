@@ -81,7 +81,7 @@ void read_history_line(const char *line)
     double kb = 0.0;
     int n = mth >= 1 && mth <= 12 ? scan_history(line, val, &kb) : -1;
     if (n < 1) {
-        say_warning("%s (mth=%d)\n", msg_bad_hist, mth);
+        say_warning("%s (mth=%d)\n", say_text(msg_bad_hist), mth);
         return;
     }
     int s = mth - 1;
@@ -100,10 +100,10 @@ void get_history()
     clear_history();
     FILE *fp = fopen(hist_fname, "r");
     if (fp == nullptr) {
-        say_progress("%s\n", msg_no_hist);
+        say_progress("%s\n", say_text(msg_no_hist));
         return;
     }
-    say_progress("%s\n", msg_get_hist);
+    say_progress("%s\n", say_text(msg_get_hist));
     char line[LINE_SIZE];
     int cut;
     // A line longer than the buffer is judged by its first 4095 bytes; the
@@ -118,10 +118,10 @@ void put_history()
     safe_file sf;
     FILE *fp = safe_open(&sf, hist_fname);
     if (fp == nullptr) {
-        say_warning("%s %s\n", msg_hist_err, hist_fname);
+        say_warning("%s %s\n", say_text(msg_hist_err), hist_fname);
         return;
     }
-    say_progress("%s\n", msg_put_hist);
+    say_progress("%s\n", say_text(msg_put_hist));
     for (int i = 0; i < 12; i++) {
         if (hist_month[i] == 0 || hist_hit[i] == 0)
             continue;
@@ -130,7 +130,7 @@ void put_history()
                 (unsigned long)hist_site[i], hist_xfer[i], hist_fday[i], hist_lday[i]);
     }
     if (safe_commit(&sf) != 0)
-        say_warning("%s %s\n", msg_hist_err, hist_fname);
+        say_warning("%s %s\n", say_text(msg_hist_err), hist_fname);
 }
 
 int hist_days(int slot)

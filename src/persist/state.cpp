@@ -38,7 +38,7 @@ static int next_line(FILE *fp, char *buf)
 
 static void bad_record()
 {
-    say_warning("%s %s\n", msg_bad_data, state_fname);
+    say_warning("%s %s\n", say_text(msg_bad_data), state_fname);
 }
 
 // Reads the fields of a line, one letter of kinds each: 'u' a 32-bit counter,
@@ -175,7 +175,7 @@ static void read_sites(FILE *fp, hnode_table *t, const char *nomem)
         }
         if (put_hnode_xfer(name, (int)iv[0], (uint32_t)iv[1], (uint32_t)iv[2], dv[3], &ul_bogus,
                            t) != 0)
-            say_warning("%s %s\n", nomem, name);
+            say_warning("%s %s\n", say_text(nomem), name);
     }
 }
 
@@ -209,7 +209,7 @@ static void read_named(FILE *fp, int sec)
             continue;
         }
         if (put_named(sec, iv, dv) != 0)
-            say_warning("%s %s\n", nomem[sec], st_name);
+            say_warning("%s %s\n", say_text(nomem[sec]), st_name);
     }
 }
 
@@ -241,13 +241,13 @@ void restore_state()
 {
     FILE *fp = fopen(state_fname, "r");
     if (fp == nullptr) {
-        say_warning("%s\n", msg_no_data);
+        say_warning("%s\n", say_text(msg_no_data));
         return;
     }
-    say_progress("%s: ", msg_get_data);
+    say_progress("%s: ", say_text(msg_get_data));
     if (read_when(fp) != 0) {
         fclose(fp);
-        say_warning("%s %s\n", msg_bad_data, state_fname);
+        say_warning("%s %s\n", say_text(msg_bad_data), state_fname);
         say_progress("\n");
         return;
     }
@@ -262,6 +262,6 @@ void restore_state()
     fclose(fp);
     check_dup = 1;
     const char *mon = cur_month >= 1 && cur_month <= 12 ? s_month[cur_month - 1] : "???";
-    say_progress("%02d-%s-%04d %02d:%02d:%02d\n", cur_day, mon, cur_year, cur_hour, cur_min,
+    say_progress("%02d-%s-%04d %02d:%02d:%02d\n", cur_day, say_text(mon), cur_year, cur_hour, cur_min,
                  cur_sec);
 }

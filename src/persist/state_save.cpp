@@ -67,10 +67,10 @@ void save_state()
     safe_file sf;
     FILE *fp = safe_open(&sf, state_fname);
     if (fp == nullptr) {
-        say_warning("%s\n", msg_data_err);
+        say_warning("%s\n", say_text(msg_data_err));
         return;
     }
-    say_progress("%s\n", msg_put_data);
+    say_progress("%s\n", say_text(msg_put_data));
     write_counters(fp);
     write_sites(fp, &sm_htab);
     sync_day_sites();
@@ -81,5 +81,5 @@ void save_state()
     write_named(fp, rm_htab.bucket, t_ref != 0);
     write_named(fp, am_htab.bucket, t_agent != 0);
     if (safe_commit(&sf) != 0)
-        say_warning("%s\n", msg_data_err);
+        say_warning("%s\n", say_text(msg_data_err));
 }

@@ -19,7 +19,7 @@ static void echo_text(const char *text, size_t len)
 // A line that filled the whole read: counted as bad, the rest of it dropped.
 static void drop_oversized(log_reader *r, const char *part, size_t len)
 {
-    say_warning("%s", msg_big_rec);
+    say_warning("%s", say_text(msg_big_rec));
     if (debug_mode) {
         say_warning(":\n");
         echo_text(part, len);
@@ -44,11 +44,11 @@ static void reject_line()
 {
     if (total_rec == 1 && strncmp(buffer, "format=", 7) == 0) {
         ign_rec++;
-        say_progress("%s\n", msg_ign_nscp);
+        say_progress("%s\n", say_text(msg_ign_nscp));
         return;
     }
     bad_rec++;
-    say_warning("%s (%lu)", msg_bad_rec, (unsigned long)total_rec);
+    say_warning("%s (%lu)", say_text(msg_bad_rec), (unsigned long)total_rec);
     if (debug_mode) {
         say_warning(":\n");
         echo_text(tmp_buf, tmp_buf_len);

@@ -201,21 +201,21 @@ static void count_tallies(int is_file, rec_lens *n)
     put_site(log_rec.hostname, n->host, h_host, (uint32_t)is_file, size, &day_failed,
              &month_failed);
     if (day_failed)
-        say_warning("%s %s\n", msg_nomem_dh, log_rec.hostname);
+        say_warning("%s %s\n", say_text(msg_nomem_dh), log_rec.hostname);
     if (month_failed)
-        say_warning("%s %s\n", msg_nomem_mh, log_rec.hostname);
+        say_warning("%s %s\n", say_text(msg_nomem_mh), log_rec.hostname);
     if (want_url && put_unode_hashed(log_rec.url, n->url, h_url, NODE_NORMAL, 1, size, &t_url,
                                      &um_htab))
-        say_warning("%s %s\n", msg_nomem_u, log_rec.url);
+        say_warning("%s %s\n", say_text(msg_nomem_u), log_rec.url);
     if (want_ref) {
         if (put_rnode_hashed(log_rec.refer, n->refer, h_ref, NODE_NORMAL, 1, &t_ref, &rm_htab))
-            say_warning("%s %s\n", msg_nomem_r, log_rec.refer);
+            say_warning("%s %s\n", say_text(msg_nomem_r), log_rec.refer);
         if (direct)  // rewritten in place as "- (Direct Request)"
             n->refer = strnlen(log_rec.refer, sizeof log_rec.refer);
     }
     if (want_agent && put_anode_hashed(log_rec.agent, n->agent, h_agent, NODE_NORMAL, 1,
                                        &t_agent, &am_htab))
-        say_warning("%s %s\n", msg_nomem_a, log_rec.agent);
+        say_warning("%s %s\n", say_text(msg_nomem_a), log_rec.agent);
 }
 
 static void count_counters(const rec_time *t, int is_file)
@@ -246,22 +246,22 @@ static void count_groups(int is_file, const rec_lens *n)
     if ((g = match(group_urls, log_rec.url, n->url)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_unode(name, NODE_GROUP, 1, size, &ul_bogus, &um_htab))
-            say_warning("%s %s\n", msg_nomem_u, g->string);
+            say_warning("%s %s\n", say_text(msg_nomem_u), g->string);
     }
     if ((g = match(group_sites, log_rec.hostname, n->host)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_hnode(name, NODE_GROUP, 1, (uint32_t)is_file, size, &ul_bogus, &sm_htab))
-            say_warning("%s %s\n", msg_nomem_mh, g->string);
+            say_warning("%s %s\n", say_text(msg_nomem_mh), g->string);
     }
     if ((g = match(group_refs, log_rec.refer, n->refer)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_rnode(name, NODE_GROUP, 1, &ul_bogus, &rm_htab))
-            say_warning("%s %s\n", msg_nomem_r, g->string);
+            say_warning("%s %s\n", say_text(msg_nomem_r), g->string);
     }
     if ((g = match(group_agents, log_rec.agent, n->agent)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_anode(name, NODE_GROUP, 1, &ul_bogus, &am_htab))
-            say_warning("%s %s\n", msg_nomem_a, g->string);
+            say_warning("%s %s\n", say_text(msg_nomem_a), g->string);
     }
 }
 
@@ -320,7 +320,7 @@ int process_record()
     rec_time t;
     if (!read_date(&t)) {
         bad_rec++;
-        say_warning("%s", msg_bad_date);
+        say_warning("%s", say_text(msg_bad_date));
         if (debug_mode) {
             say_warning(":\n");
             say_warning_bytes(tmp_buf, strnlen(tmp_buf, tmp_buf_len));

@@ -73,11 +73,11 @@ static void draw_pie(const char *fname)
             continue;
         values[i] = top_ctrys[i]->count;
         if (top_ctrys[i]->desc)
-            labels[i] = top_ctrys[i]->desc;
+            labels[i] = graph_text(top_ctrys[i]->desc);
     }
     char title[160];
-    const char *month = cur_month >= 1 && cur_month <= 12 ? l_month[cur_month - 1] : "";
-    snprintf(title, sizeof title, "%s %s %d", msg_ctry_use, month, cur_year);
+    const char *month = cur_month >= 1 && cur_month <= 12 ? graph_text(l_month[cur_month - 1]) : "";
+    snprintf(title, sizeof title, "%s %s %d", graph_text(msg_ctry_use), month, cur_year);
     pie_chart(fname, title, t_hit, values, labels);
 }
 
@@ -126,7 +126,7 @@ void write_ctry_table()
                 "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
                 "<TD ALIGN=left><FONT SIZE=\"-1\">%s</FONT></TD></TR>\n",
                 i + 1, (unsigned long)c->count, pct(c->count, t_hit), (unsigned long)c->files,
-                pct(c->files, t_file), c->xfer / 1024, pct((float)c->xfer, t_xfer), c->desc ? c->desc : "");
+                pct(c->files, t_file), c->xfer / 1024, pct((float)c->xfer, t_xfer), c->desc ? page_text(c->desc) : "");
     }
     write_top_end();
 }

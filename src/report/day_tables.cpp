@@ -35,7 +35,7 @@ void daily_total_table()
 {
     fprintf(out_fp, "%s%s", table_start, spacer);
     fprintf(out_fp, "<TR><TH BGCOLOR=\"%s\" COLSPAN=9 ALIGN=center>%s %s %d</TH></TR>\n",
-            "#C0C0C0", msg_dtot_ds, l_month[cur_month - 1], cur_year);
+            "#C0C0C0", page_text(msg_dtot_ds), page_text(l_month[cur_month - 1]), cur_year);
     fputs(spacer, out_fp);
     fprintf(out_fp,
             "<TR><TH ALIGN=center BGCOLOR=\"%s\"><FONT SIZE=\"-1\">%s</FONT></TH>\n"
@@ -43,8 +43,8 @@ void daily_total_table()
             "<TH ALIGN=center BGCOLOR=\"%s\" COLSPAN=2><FONT SIZE=\"-1\">%s</FONT></TH>\n"
             "<TH ALIGN=center BGCOLOR=\"%s\" COLSPAN=2><FONT SIZE=\"-1\">%s</FONT></TH>\n"
             "<TH ALIGN=center BGCOLOR=\"%s\" COLSPAN=2><FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
-            "#C0C0C0", msg_h_day, "#008040", msg_h_hits, "#0080FF", msg_h_files, "#FF8000",
-            msg_h_sites, "#FF0000", msg_h_xfer);
+            "#C0C0C0", page_text(msg_h_day), "#008040", page_text(msg_h_hits), "#0080FF", page_text(msg_h_files), "#FF8000",
+            page_text(msg_h_sites), "#FF0000", page_text(msg_h_xfer));
     fputs(spacer, out_fp);
     int last = last_table_day();
     for (int i = 0; i < last; i++) {
@@ -77,20 +77,20 @@ static void hourly_heading()
             "<TH ALIGN=center BGCOLOR=\"%s\" COLSPAN=3><FONT SIZE=\"-1\">%s</FONT></TH>\n"
             "<TH ALIGN=center BGCOLOR=\"%s\" COLSPAN=3><FONT SIZE=\"-1\">%s</FONT></TH>\n"
             "<TH ALIGN=center BGCOLOR=\"%s\" COLSPAN=3><FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
-            "#C0C0C0", msg_h_hour, "#008040", msg_h_hits, "#0080FF", msg_h_files, "#FF0000",
-            msg_h_xfer);
+            "#C0C0C0", page_text(msg_h_hour), "#008040", page_text(msg_h_hits), "#0080FF", page_text(msg_h_files), "#FF0000",
+            page_text(msg_h_xfer));
     fprintf(out_fp,
             "<TR><TH ALIGN=center BGCOLOR=\"%s\"><FONT SIZE=\"-2\">%s</FONT></TH>\n"
             "<TH ALIGN=center BGCOLOR=\"%s\" COLSPAN=2><FONT SIZE=\"-2\">%s</FONT></TH>\n",
-            "#008040", msg_h_avg, "#008040", msg_h_total);
+            "#008040", page_text(msg_h_avg), "#008040", page_text(msg_h_total));
     fprintf(out_fp,
             "<TH ALIGN=center BGCOLOR=\"%s\"><FONT SIZE=\"-2\">%s</FONT></TH>\n"
             "<TH ALIGN=center BGCOLOR=\"%s\" COLSPAN=2><FONT SIZE=\"-2\">%s</FONT></TH>\n",
-            "#0080FF", msg_h_avg, "#0080FF", msg_h_total);
+            "#0080FF", page_text(msg_h_avg), "#0080FF", page_text(msg_h_total));
     fprintf(out_fp,
             "<TH ALIGN=center BGCOLOR=\"%s\"><FONT SIZE=\"-2\">%s</FONT></TH>\n"
             "<TH ALIGN=center BGCOLOR=\"%s\" COLSPAN=2><FONT SIZE=\"-2\">%s</FONT></TH></TR>\n",
-            "#FF0000", msg_h_avg, "#FF0000", msg_h_total);
+            "#FF0000", page_text(msg_h_avg), "#FF0000", page_text(msg_h_total));
 }
 
 void hourly_total_table()
@@ -100,7 +100,7 @@ void hourly_total_table()
         fprintf(out_fp, "<A NAME=\"HOURSTATS\"></A>\n");
     fprintf(out_fp, "%s%s", table_start, spacer);
     fprintf(out_fp, "<TR><TH BGCOLOR=\"%s\" COLSPAN=10 ALIGN=center>%s %s %d</TH></TR>\n",
-            "#C0C0C0", msg_htot_hs, l_month[cur_month - 1], cur_year);
+            "#C0C0C0", page_text(msg_htot_hs), page_text(l_month[cur_month - 1]), cur_year);
     fputs(spacer, out_fp);
     hourly_heading();
     fputs(spacer, out_fp);

@@ -39,10 +39,11 @@ static int latest_slot()
     return month >= 1 && month <= 12 ? month - 1 : 11;
 }
 
+// label is a catalogue text.
 static void heading_cell(const char *color, const char *label)
 {
     fprintf(out_fp, "<TH ALIGN=center BGCOLOR=\"%s\"><FONT SIZE=\"-1\">%s</FONT></TH>\n", color,
-            label);
+            page_text(label));
 }
 
 static void number_cell(unsigned long n)
@@ -60,25 +61,25 @@ static void write_index_heading()
 {
     fprintf(out_fp, "<TABLE WIDTH=510 BORDER=2 CELLSPACING=1 CELLPADDING=1>\n%s", spacer);
     fprintf(out_fp, "<TR><TH COLSPAN=7 BGCOLOR=\"%s\" ALIGN=center>", "#C0C0C0");
-    fprintf(out_fp, "%s</TH></TR>\n", msg_main_sum);
+    fprintf(out_fp, "%s</TH></TR>\n", page_text(msg_main_sum));
     fputs(spacer, out_fp);
     fprintf(out_fp,
             "<TR><TH ALIGN=left ROWSPAN=2 BGCOLOR=\"%s\"><FONT SIZE=\"-1\">%s</FONT></TH>\n",
-            "#C0C0C0", msg_h_mth);
+            "#C0C0C0", page_text(msg_h_mth));
     fprintf(out_fp,
             "<TH ALIGN=center COLSPAN=2 BGCOLOR=\"%s\"><FONT SIZE=\"-1\">%s</FONT></TH>\n",
-            "#C0C0C0", msg_main_da);
+            "#C0C0C0", page_text(msg_main_da));
     fprintf(out_fp,
             "<TH ALIGN=center COLSPAN=4 BGCOLOR=\"%s\"><FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
-            "#C0C0C0", msg_main_mt);
+            "#C0C0C0", page_text(msg_main_mt));
     fprintf(out_fp, "<TR><TH ALIGN=center BGCOLOR=\"%s\"><FONT SIZE=\"-1\">%s</FONT></TH>\n",
-            "#008040", msg_h_hits);
+            "#008040", page_text(msg_h_hits));
     heading_cell("#0080FF", msg_h_files);
     heading_cell("#FF8000", msg_h_sites);
     heading_cell("#FF0000", msg_h_xfer);
     heading_cell("#0080FF", msg_h_files);
     fprintf(out_fp, "<TH ALIGN=center BGCOLOR=\"%s\"><FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
-            "#008040", msg_h_hits);
+            "#008040", page_text(msg_h_hits));
     fputs(spacer, out_fp);
 }
 
@@ -90,7 +91,7 @@ static void write_index_row(int s, index_totals *sum)
     int yy = hist_year[s] % 100;
     fprintf(out_fp,
             "<TR><TD><A HREF=\"usage_%02d%d.html\"><FONT SIZE=\"-1\">%s %d</FONT></A></TD>\n",
-            month, yy, l_month[month - 1], yy);
+            month, yy, page_text(l_month[month - 1]), yy);
     number_cell((unsigned long)hist_hit[s] / days);
     number_cell((unsigned long)hist_files[s] / days);
     number_cell(hist_site[s]);
@@ -126,7 +127,7 @@ static void write_index_body()
     fputs(spacer, out_fp);
     fprintf(out_fp,
             "<TR><TH BGCOLOR=\"%s\" COLSPAN=4 ALIGN=left><FONT SIZE=\"-1\">%s</FONT></TH>\n",
-            "#C0C0C0", msg_h_totals);
+            "#C0C0C0", page_text(msg_h_totals));
     total_cell(sum.xfer);
     total_cell(sum.files);
     fprintf(out_fp, "<TH BGCOLOR=\"%s\" ALIGN=right><FONT SIZE=\"-1\">%.0f</FONT></TH></TR>\n",
@@ -136,24 +137,24 @@ static void write_index_body()
 
 int write_main_index()
 {
-    say_progress("%s\n", msg_gen_sum);
+    say_progress("%s\n", say_text(msg_gen_sum));
     char title[TITLE_SIZE];
-    snprintf(title, sizeof title, "%s %s", msg_main_us, hname != nullptr ? hname : "");
+    snprintf(title, sizeof title, "%s %s", graph_text(msg_main_us), hname != nullptr ? hname : "");
     year_graph4x("usage.gif", title, index_first_month(), hist_hit, hist_files, hist_site,
                  hist_xfer);
 
     safe_file sf = {};
     out_fp = safe_open(&sf, "index.html");
     if (out_fp == nullptr) {
-        say_warning("%s index.html!\n", msg_no_open);
+        say_warning("%s index.html!\n", say_text(msg_no_open));
         return 1;
     }
-    write_html_head(msg_main_per);
+    write_html_head(page_text(msg_main_per));
     write_index_body();
     write_html_tail();
     out_fp = nullptr;
     if (safe_commit(&sf) != 0) {
-        say_warning("%s index.html!\n", msg_no_open);
+        say_warning("%s index.html!\n", say_text(msg_no_open));
         return 1;
     }
     return 0;

@@ -72,7 +72,7 @@ int write_month_html()
     if (cur_month < 1 || cur_month > 12)  // no month to name, no slot to fill
         return 1;
     const char *mname = l_month[cur_month - 1];
-    say_progress("%s %s %d\n", msg_gen_rpt, mname, cur_year);
+    say_progress("%s %s %d\n", say_text(msg_gen_rpt), say_text(mname), cur_year);
     store_history_slot();
 
     int yy = cur_year % 100;
@@ -88,27 +88,28 @@ int write_month_html()
 
     // Titles and the period are only shown, so a cut one would do no harm.
     char title[TITLE_SIZE];
-    snprintf(title, sizeof title, "%s %s %d", msg_hmth_du, mname, cur_year);
+    snprintf(title, sizeof title, "%s %s %d", graph_text(msg_hmth_du), graph_text(mname), cur_year);
     month_graph4(daily_name, title, cur_month, cur_year, tm_hit, tm_file, tm_site, tm_xfer);
     if (hourly_graph) {
-        snprintf(title, sizeof title, "%s %s %d", msg_hmth_hu, mname, cur_year);
+        snprintf(title, sizeof title, "%s %s %d", graph_text(msg_hmth_hu), graph_text(mname),
+                 cur_year);
         day_graph2(hourly_name, title, th_hit, th_file);
     }
 
     safe_file sf = {};
     out_fp = safe_open(&sf, page_name);
     if (out_fp == nullptr) {
-        say_warning("%s %s\n", msg_no_open, page_name);
+        say_warning("%s %s\n", say_text(msg_no_open), page_name);
         return 1;
     }
     char period[TITLE_SIZE];
-    snprintf(period, sizeof period, "%s %d", mname, cur_year);
+    snprintf(period, sizeof period, "%s %d", page_text(mname), cur_year);
     write_html_head(period);
     write_month_body(daily_name, hourly_name);
     write_html_tail();
     out_fp = nullptr;
     if (safe_commit(&sf) != 0) {
-        say_warning("%s %s\n", msg_no_open, page_name);
+        say_warning("%s %s\n", say_text(msg_no_open), page_name);
         return 1;
     }
     return 0;
@@ -117,29 +118,30 @@ int write_month_html()
 void month_links()
 {
     fprintf(out_fp, "<SMALL>\n");
-    fprintf(out_fp, "<A HREF=\"#DAYSTATS\">[%s]</A>\n", msg_hlnk_ds);
+    fprintf(out_fp, "<A HREF=\"#DAYSTATS\">[%s]</A>\n", page_text(msg_hlnk_ds));
     if (hourly_stats || hourly_graph)
-        fprintf(out_fp, "<A HREF=\"#HOURSTATS\">[%s]</A>\n", msg_hlnk_hs);
+        fprintf(out_fp, "<A HREF=\"#HOURSTATS\">[%s]</A>\n", page_text(msg_hlnk_hs));
     if (ntop_sites)
-        fprintf(out_fp, "<A HREF=\"#TOPSITES\">[%s]</A>\n", msg_hlnk_s);
+        fprintf(out_fp, "<A HREF=\"#TOPSITES\">[%s]</A>\n", page_text(msg_hlnk_s));
     if (ntop_urls)
-        fprintf(out_fp, "<A HREF=\"#TOPURLS\">[%s]</A>\n", msg_hlnk_u);
+        fprintf(out_fp, "<A HREF=\"#TOPURLS\">[%s]</A>\n", page_text(msg_hlnk_u));
     if (ntop_refs && t_ref)
-        fprintf(out_fp, "<A HREF=\"#TOPREFS\">[%s]</A>\n", msg_hlnk_r);
+        fprintf(out_fp, "<A HREF=\"#TOPREFS\">[%s]</A>\n", page_text(msg_hlnk_r));
     if (ntop_agents && t_agent)
-        fprintf(out_fp, "<A HREF=\"#TOPAGENTS\">[%s]</A>\n", msg_hlnk_a);
+        fprintf(out_fp, "<A HREF=\"#TOPAGENTS\">[%s]</A>\n", page_text(msg_hlnk_a));
     if (ntop_ctrys)
-        fprintf(out_fp, "<A HREF=\"#TOPCTRYS\">[%s]</A>\n", msg_hlnk_c);
+        fprintf(out_fp, "<A HREF=\"#TOPCTRYS\">[%s]</A>\n", page_text(msg_hlnk_c));
     fprintf(out_fp, "</SMALL>\n<P>\n");
 }
 
 // One labelled number of the totals table.
+// label is a catalogue text.
 static void total_row(const char *label, unsigned long n)
 {
     fprintf(out_fp,
             "<TR><TD><FONT SIZE=\"-1\">%s</FONT></TD>\n"
             "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD></TR>\n",
-            label, n);
+            page_text(label), n);
 }
 
 // Days from f_day to l_day, never below 1: both may come from a damaged
@@ -160,14 +162,14 @@ void month_total_table()
 
     fprintf(out_fp, "<TABLE WIDTH=510 BORDER=2 CELLSPACING=1 CELLPADDING=1>\n%s", spacer);
     fprintf(out_fp, "<TR><TH COLSPAN=2 ALIGN=center BGCOLOR=\"%s\">%s %s %d</TH></TR>\n",
-            "#C0C0C0", msg_mtot_ms, l_month[cur_month - 1], cur_year);
+            "#C0C0C0", page_text(msg_mtot_ms), page_text(l_month[cur_month - 1]), cur_year);
     fputs(spacer, out_fp);
     total_row(msg_mtot_th, t_hit);
     total_row(msg_mtot_tf, t_file);
     fprintf(out_fp,
             "<TR><TD><FONT SIZE=\"-1\">%s</FONT></TD>\n"
             "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%.0f</B></FONT></TD></TR>\n",
-            msg_mtot_tx, t_xfer / 1024);
+            page_text(msg_mtot_tx), t_xfer / 1024);
     fputs(spacer, out_fp);
     total_row(msg_mtot_us, t_site);
     total_row(msg_mtot_uu, t_url);
@@ -184,7 +186,7 @@ void month_total_table()
     fprintf(out_fp,
             "<TR><TH COLSPAN=2 ALIGN=center BGCOLOR=\"%s\">"
             "<FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
-            "#C0C0C0", msg_mtot_rc);
+            "#C0C0C0", page_text(msg_mtot_rc));
     fputs(spacer, out_fp);
     for (const response_code &r : response)
         if (r.count != 0)

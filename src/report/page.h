@@ -11,7 +11,13 @@ extern const char *const home_page;  // the program's home address, for the foot
 
 // Formats the time of generation (SOURCE_DATE_EPOCH when set) into timestamp.
 char *cur_time();
+// period is shown in the title and the heading; its catalogue parts (the
+// month name, "Last 12 Months") are given through page_text.
 void write_html_head(const char *period);
 void write_html_tail();
 // Writes str to out_fp with & < > " replaced by entity references.
 void write_html_escaped(const char *str);
+// The catalogue text as a page carries it: in UTF-8, the set every page
+// declares in its head. Only catalogue texts go through here; names from the
+// log and the user's own texts (title, HTML lines) are written as they are.
+const char *page_text(const char *catalogue_text);

@@ -15,14 +15,14 @@ void write_top_heading(int colspan, unsigned long shown, unsigned long total,
     fputs("<TABLE WIDTH=510 BORDER=2 CELLSPACING=1 CELLPADDING=1>\n", out_fp);
     write_spacer();
     fprintf(out_fp, "<TR><TH BGCOLOR=\"%s\" ALIGN=CENTER COLSPAN=%d>%s %lu %s %lu %s</TH></TR>\n",
-            "#C0C0C0", colspan, msg_top_top, shown, msg_top_of, total, what);
+            "#C0C0C0", colspan, page_text(msg_top_top), shown, page_text(msg_top_of), total, page_text(what));
     write_spacer();
 }
 
 static void write_pair_head(const char *colour, const char *text)
 {
     fprintf(out_fp, "<TH BGCOLOR=\"%s\" ALIGN=center COLSPAN=2><FONT SIZE=\"-1\">%s</FONT></TH>\n",
-            colour, text);
+            colour, page_text(text));
 }
 
 void write_top_columns(int with_files, int with_xfer, const char *name_head)
@@ -35,7 +35,7 @@ void write_top_columns(int with_files, int with_xfer, const char *name_head)
     if (with_xfer)
         write_pair_head("#FF0000", msg_h_xfer);
     fprintf(out_fp, "<TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
-            "#00E0FF", name_head);
+            "#00E0FF", page_text(name_head));
     write_spacer();
 }
 

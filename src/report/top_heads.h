@@ -1,6 +1,7 @@
 // report/top_heads.h -- the frame rows shared by the top tables and the
 // country table: table start, the "Top n of m" heading, the column headings
-// and the table end.
+// and the table end. The texts taken (what, name_head) are catalogue texts,
+// written as the pages carry them (page_text).
 #pragma once
 
 // Opens the table and writes the heading row "Top shown of total what"

@@ -50,10 +50,10 @@ unsigned hash_len(const char *str, size_t len)
 unsigned hash(const char *str) { return hash_len(str, strlen(str)); }
 
 // The cut warning names the function that creates the node kind.
-static void warn_big(const hnode *) { say_warning("[new_hnode] %s\n", msg_big_one); }
-static void warn_big(const unode *) { say_warning("[new_unode] %s\n", msg_big_one); }
-static void warn_big(const rnode *) { say_warning("[new_rnode] %s\n", msg_big_one); }
-static void warn_big(const anode *) { say_warning("[new_anode] %s\n", msg_big_one); }
+static void warn_big(const hnode *) { say_warning("[new_hnode] %s\n", say_text(msg_big_one)); }
+static void warn_big(const unode *) { say_warning("[new_unode] %s\n", say_text(msg_big_one)); }
+static void warn_big(const rnode *) { say_warning("[new_rnode] %s\n", say_text(msg_big_one)); }
+static void warn_big(const anode *) { say_warning("[new_anode] %s\n", say_text(msg_big_one)); }
 
 // The node of str[0..len) (cut to cap) and kind type, created when missing.
 // On creation: the cut warning, head insertion into the name's bucket, the
@@ -308,7 +308,7 @@ void sync_day_sites()
         if (d == nullptr) {
             // Counted again when a later record finds room for it, as a
             // day node that could not be made is counted once it is.
-            say_warning("%s %s\n", msg_nomem_dh, m->string);
+            say_warning("%s %s\n", say_text(msg_nomem_dh), m->string);
             m->day_gen = 0;
             dt_site--;
             continue;

@@ -17,7 +17,7 @@ nlist *new_nlist(const char *str)
 {
     size_t len = strlen(str);
     if (len > NLIST_SIZE - 1) {
-        say_warning("[new_nlist] %s\n", msg_big_one);
+        say_warning("[new_nlist] %s\n", say_text(msg_big_one));
         len = NLIST_SIZE - 1;
     }
     nlist *n = (nlist *)malloc(sizeof *n);

@@ -26,5 +26,5 @@ TEST(YearGraphGerman, LegendStartsFurtherLeft)
     expect_text(g, small, 364, 238, "Dateien", C_BLUE);
     expect_text(g, small, 412, 238, "Rechner", C_ORANGE);
     expect_text(g, small, 460, 238, "kBytes", C_RED);
-    expect_text(g, small, 28 + 23 * 2, 238, "M\x84r", C_BLACK);
+    expect_text(g, small, 28 + 23 * 2, 238, "M\xE4r", C_BLACK);  // gd's fonts are ISO 8859-2
 }

@@ -90,6 +90,9 @@ run_result run_in(const std::string &dir, const std::string &bin,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        // The C locale unless the test names another, so that what the German
+        // build prints does not depend on the locale of whoever runs the tests.
+        setenv("LC_ALL", "C", 1);
         for (auto &e : opt.env)
             setenv(e.first.c_str(), e.second.c_str(), 1);
         std::vector<char *> argv;

@@ -18,7 +18,7 @@ struct run_result {
 
 struct run_options {
     std::string input;                         // standard input
-    std::vector<std::pair<std::string, std::string>> env;  // extra environment
+    std::vector<std::pair<std::string, std::string>> env;  // extra environment; LC_ALL is C unless set here
     std::map<std::string, std::string> files;  // files to create in the work folder first
 };
 
