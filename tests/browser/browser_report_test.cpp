@@ -204,6 +204,44 @@ TEST(BrowserReport, PagesShowTheirGraphsAndTextAndTheirLinksResolve)
     }
 }
 
+// The pages as the browser decodes them: both builds declare UTF-8, so the
+// German words show their umlauts and a name the log holds in UTF-8 shows as
+// itself; the text holds no replacement character (U+FFFD) anywhere.
+TEST(BrowserReport, PagesReadRightInTheDeclaredSet)
+{
+    REQUIRE_CHROMIUM(browser);
+    static const struct {
+        const char *bin;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {STATMILL_BIN, {"Usage Statistics for www.example.org", "[Countries]", "/caf\xC3\xA9.html"}},
+        {STATMILL_DE_BIN,
+         {"Aufruf-Statistik f\xC3\xBCr www.example.org", "[L\xC3\xA4nder]",
+          "Monats-Statistik f\xC3\xBCr Mai 2015", "/caf\xC3\xA9.html"}},
+    };
+    temp_dir tmp;
+    std::string log = tmp.path + "/access.log";
+    std::string lines = read_file(std::string(SOURCE_DIR) + "/samples/access_sample.log");
+    for (int i = 0; i < 20; i++)  // enough hits for the top URLs
+        lines += "a.b.de - - [31/May/2015:23:00:00 +0000] \"GET /caf\xC3\xA9.html HTTP/1.1\" "
+                "200 10 \"-\" \"Mozilla/5.0\"\n";
+    write_file(log, lines);
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bin);
+        std::string out = tmp.path + "/report" + std::to_string(++n);
+        run_result r = run_in(out, c.bin, {"-Q", "-i", "-n", "www.example.org", log});
+        ASSERT_EQ(r.status, 0) << r.err;
+        dom_result d = dump_dom(browser, "file://" + out + "/usage_0515.html",
+                                tmp.path + "/dom" + std::to_string(n));
+        EXPECT_FALSE(d.run.timed_out);
+        ASSERT_TRUE(d.run.ok) << d.run.log;
+        EXPECT_EQ(d.dom.find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character";
+        for (const std::string &text : c.shown)
+            EXPECT_NE(d.dom.find(text), std::string::npos) << text;
+    }
+}
+
 // The check itself must see a graph that the browser could not load: with
 // usage.gif gone the index shows a broken image, which is not the graph.
 TEST(BrowserReport, MissingGraphIsNotOnTheScreen)

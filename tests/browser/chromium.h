@@ -64,13 +64,15 @@ struct shot_result {
     std::string log;     // the browser's console output, for the failure message
 };
 
-// Renders url in a 1024x2000 window into png. work is a scratch folder for
-// the browser's profile and home, fresh for each shot.
-inline shot_result take_screenshot(const std::string &browser, const std::string &url,
-                                   const std::string &png, const std::string &work,
-                                   int timeout_s = 60)
+// Runs the headless browser on url with the extra arguments, in a fresh
+// profile and home under work, its standard output going to out_path and
+// its standard error to work/browser.log (both to the log when out_path is
+// empty). Killed with all its helpers after timeout_s seconds. Returns true
+// when it ended by itself with status 0.
+inline bool run_headless(const std::string &browser, const std::vector<std::string> &extra,
+                         const std::string &url, const std::string &work,
+                         const std::string &out_path, int timeout_s, shot_result *res)
 {
-    shot_result res;
     std::string profile = work + "/profile";
     std::string log = work + "/browser.log";
     mkdir(work.c_str(), 0700);
@@ -79,20 +81,21 @@ inline shot_result take_screenshot(const std::string &browser, const std::string
         browser, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync",
         "--disable-dev-shm-usage", "--hide-scrollbars", "--force-device-scale-factor=1",
-        "--force-color-profile=srgb", "--user-data-dir=" + profile, "--screenshot=" + png,
-        "--window-size=1024,2000"};
+        "--force-color-profile=srgb", "--user-data-dir=" + profile};
+    args.insert(args.end(), extra.begin(), extra.end());
     // The sandbox stays on for everyone but root, where Chromium refuses to
     // start with it.
     if (geteuid() == 0)
         args.push_back("--no-sandbox");
     args.push_back(url);
 
-    unlink(png.c_str());
     pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);  // its own group, so a hung browser goes with all its helpers
-        FILE *out = freopen(log.c_str(), "w", stdout);
-        if (out == nullptr || dup2(fileno(stdout), 2) < 0)
+        FILE *err = freopen(log.c_str(), "w", stderr);
+        FILE *out = out_path.empty() ? (dup2(2, 1) < 0 ? nullptr : stdout)
+                                     : freopen(out_path.c_str(), "w", stdout);
+        if (err == nullptr || out == nullptr)
             _exit(126);
         setenv("HOME", work.c_str(), 1);
         std::vector<char *> argv;
@@ -103,14 +106,14 @@ inline shot_result take_screenshot(const std::string &browser, const std::string
         _exit(127);
     }
     if (pid < 0)
-        return res;
+        return false;
     setpgid(pid, pid);
     int st = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
     pid_t done = 0;
     while ((done = waitpid(pid, &st, WNOHANG)) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            res.timed_out = true;
+            res->timed_out = true;
             kill(-pid, SIGKILL);
             waitpid(pid, &st, 0);
             break;
@@ -118,9 +121,40 @@ inline shot_result take_screenshot(const std::string &browser, const std::string
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     kill(-pid, SIGKILL);  // helpers the browser left behind, if any
+    res->log = read_file(log);
+    return !res->timed_out && done == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+// Renders url in a 1024x2000 window into png. work is a scratch folder for
+// the browser's profile and home, fresh for each shot.
+inline shot_result take_screenshot(const std::string &browser, const std::string &url,
+                                   const std::string &png, const std::string &work,
+                                   int timeout_s = 60)
+{
+    shot_result res;
+    unlink(png.c_str());
+    bool ended = run_headless(browser, {"--screenshot=" + png, "--window-size=1024,2000"}, url,
+                              work, "", timeout_s, &res);
     struct stat sb;
-    res.ok = !res.timed_out && done == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0 &&
-             stat(png.c_str(), &sb) == 0 && sb.st_size > 0;
-    res.log = read_file(log);
+    res.ok = ended && stat(png.c_str(), &sb) == 0 && sb.st_size > 0;
+    return res;
+}
+
+// The page at url as the browser parsed it (--dump-dom): the document's
+// markup after decoding, in UTF-8, so its text shows what a reader sees.
+struct dom_result {
+    shot_result run;   // ok when the browser ended well and printed a document
+    std::string dom;
+};
+
+inline dom_result dump_dom(const std::string &browser, const std::string &url,
+                           const std::string &work, int timeout_s = 60)
+{
+    dom_result res;
+    std::string out = work + ".dom";
+    unlink(out.c_str());
+    bool ended = run_headless(browser, {"--dump-dom"}, url, work, out, timeout_s, &res.run);
+    res.dom = read_file(out);
+    res.run.ok = ended && res.dom.find("<html") != std::string::npos;
     return res;
 }

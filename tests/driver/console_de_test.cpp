@@ -1,7 +1,10 @@
 // tests/driver/console_de_test.cpp -- the console texts of the German build:
 // usage, version, start-up errors, progress, record messages and summary,
-// in code page 850 bytes.
+// in code page 850 bytes under the C locale (as from cron), and in the
+// terminal's set under a UTF-8 or ISO 8859-1 locale.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <sstream>
 #include <string>
@@ -92,4 +95,104 @@ TEST(GermanConsole, TruncationWarnings)
               "Warnung: \x9A" "berlanges Request-Feld abgeschnitten\n"
               "Warnung: \x9A" "berlanges Referrer-Feld abgeschnitten\n");
     EXPECT_EQ(t_hit, 1u);
+}
+
+namespace {
+
+using env_list = std::vector<std::pair<std::string, std::string>>;
+
+// The forms of the umlauts the catalogue uses in one character set.
+struct umlauts {
+    std::string ae, oe, ue, Ue;
+};
+const umlauts cp850 = {"\x84", "\x94", "\x81", "\x9A"};
+const umlauts utf8 = {"\xC3\xA4", "\xC3\xB6", "\xC3\xBC", "\xC3\x9C"};
+const umlauts latin1 = {"\xE4", "\xF6", "\xFC", "\xDC"};
+
+// A log with one good record and one bad line that holds a code page 850
+// byte and a UTF-8 letter: echoed with -d, it must come out as it is.
+const std::string bad_line = "kaputt \x84 caf\xC3\xA9";
+
+// Runs the German build three ways in the environment env and checks each
+// text against the umlauts u: the usage text, a log that cannot be opened
+// (its UTF-8 name stays as it is), and a run with a bad line echoed by -d.
+void expect_console_in(const env_list &env, const umlauts &u)
+{
+    run_options opt{GOOD + bad_line + "\n", env, {}};
+    run_result r = run_program(STATMILL_DE_BIN, {"-h"}, opt);
+    std::vector<std::string> l = lines_of(r.out);
+    ASSERT_EQ(l.size(), 26u);
+    EXPECT_EQ(l[3], "-d        = Zus" + u.ae + "tzliche Kontrolldaten ausgeben");
+    EXPECT_EQ(l[7], "-q        = Unterd" + u.ue + "ckte Statusmeldungen");
+    EXPECT_EQ(l[15], "-t name   = " + u.Ue + "berschrift 'name'");
+
+    r = run_program(STATMILL_DE_BIN, {"-Q", "f\xC3\xBCr.log"}, opt);
+    EXPECT_EQ(r.err, "Fehler: Ich kann die Logdatei nicht " + u.oe + "ffnen f\xC3\xBCr.log\n");
+
+    r = run_program(STATMILL_DE_BIN, {"-d", "-n", "t", "-i"}, opt);
+    EXPECT_EQ(r.status, 0);
+    l = lines_of(r.out);
+    ASSERT_EQ(l.size(), 9u) << r.out;
+    EXPECT_EQ(l[3], "Rechnername f" + u.ue + "r Bericht ist 't'");
+    EXPECT_EQ(l[4], "Ignoriere vorhandene historische Daten...");
+    EXPECT_EQ(l[5], "Erzeuge Bericht f" + u.ue + "r Dezember 1998");
+    // LC_NUMERIC stays C: the seconds keep their decimal point.
+    EXPECT_EQ(mask_seconds(l[8]), "2 Eintr" + u.ae + "ge (1 defekt) in # Sekunden");
+    EXPECT_EQ(r.err, u.Ue + "berspringe defekten Eintrag (2):\n" + bad_line + "\n\n");
+}
+
+// A locale made with localedef in dir, found there through LOCPATH; false
+// when this system has no locale sources (Debian's locales package).
+bool make_locale(const std::string &dir, const char *source, const char *charmap,
+                 const std::string &name)
+{
+    std::string cmd = "localedef -i " + std::string(source) + " -f " + charmap + " " + dir +
+                      "/" + name + " >/dev/null 2>&1";
+    int st = system(cmd.c_str());
+    // localedef warns with status 1 and still writes the locale.
+    return st != -1 && WIFEXITED(st) && WEXITSTATUS(st) <= 1 &&
+           !read_file(dir + "/" + name + "/LC_CTYPE").empty();
+}
+
+}  // namespace
+
+// The C locale is what cron gives: the catalogue's own bytes, as before.
+// A UTF-8 locale, however the environment names it, gets UTF-8.
+TEST(GermanConsole, FollowsTheLocalesCharacterSet)
+{
+    static const struct {
+        const char *name;
+        env_list env;
+        const umlauts *want;
+    } cases[] = {
+        {"C", {{"LC_ALL", "C"}}, &cp850},
+        {"POSIX", {{"LC_ALL", "POSIX"}}, &cp850},
+        {"LC_ALL C.UTF-8", {{"LC_ALL", "C.UTF-8"}}, &utf8},
+        {"LANG C.UTF-8", {{"LC_ALL", ""}, {"LANG", "C.UTF-8"}}, &utf8},
+        {"LC_CTYPE C.UTF-8", {{"LC_ALL", ""}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, &utf8},
+        {"LC_CTYPE C over LANG", {{"LC_ALL", ""}, {"LC_CTYPE", "C"}, {"LANG", "C.UTF-8"}}, &cp850},
+        {"not installed", {{"LC_ALL", "xx_NOWHERE.UTF-8"}}, &cp850},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_console_in(c.env, *c.want);
+    }
+}
+
+// ISO 8859-1 terminals get Latin-1 bytes. A German UTF-8 locale changes the
+// set only: its decimal comma does not reach the run summary.
+TEST(GermanConsole, FollowsLatin1AndKeepsNumbersInAGermanLocale)
+{
+    temp_dir locales;
+    if (!make_locale(locales.path, "de_DE", "ISO-8859-1", "de_DE.ISO-8859-1") ||
+        !make_locale(locales.path, "de_DE", "UTF-8", "de_DE.UTF-8"))
+        GTEST_SKIP() << "localedef cannot make de_DE locales here (Debian package locales)";
+    {
+        SCOPED_TRACE("de_DE.ISO-8859-1");
+        expect_console_in({{"LOCPATH", locales.path}, {"LC_ALL", "de_DE.ISO-8859-1"}}, latin1);
+    }
+    {
+        SCOPED_TRACE("de_DE.UTF-8");
+        expect_console_in({{"LOCPATH", locales.path}, {"LC_ALL", "de_DE.UTF-8"}}, utf8);
+    }
 }

@@ -143,3 +143,68 @@ TEST(RunMonthPage, BadDatesAreSkippedAndCounted)
         EXPECT_EQ(r.files["statmill.hist"], "12 1998 1 1 1 0 11 11\n");
     }
 }
+
+namespace {
+
+// Where text is not valid UTF-8: the offset of the first bad byte, or npos.
+size_t bad_utf8_at(const std::string &text)
+{
+    const unsigned char *s = (const unsigned char *)text.data();
+    size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        size_t len = s[i] < 0x80 ? 1 : (s[i] & 0xE0) == 0xC0 ? 2 : (s[i] & 0xF0) == 0xE0 ? 3
+                     : (s[i] & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > n || (len == 2 && s[i] < 0xC2))
+            return i;
+        for (size_t k = 1; k < len; k++)
+            if ((s[i + k] & 0xC0) != 0x80)
+                return i;
+        i += len;
+    }
+    return std::string::npos;
+}
+
+const char *const meta_line =
+    "<HTML>\n<HEAD>\n <META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+    " <TITLE>";
+
+}  // namespace
+
+// Both builds declare UTF-8 and write it: the German texts in UTF-8, names
+// from the log as the log has them (a URL and an agent in UTF-8),
+// and a title the user gave as the user gave it.
+TEST(RunMonthPage, PagesAreUtf8WithNamesAsTheLogHasThem)
+{
+    static const struct {
+        const char *bin;
+        const char *title, *countries;
+    } cases[] = {
+        {STATMILL_BIN, "Usage Statistics for", "[Countries]"},
+        {STATMILL_DE_BIN, "Aufruf-Statistik f\xC3\xBCr", "[L\xC3\xA4nder]"},
+    };
+    run_options opt;
+    opt.input = "a.b.de - - [23/Dec/1998:14:07:59 +0000] \"GET /caf\xC3\xA9.html HTTP/1.0\" 200 10"
+                " \"-\" \"Br\xC3\xB6tchen/1.0\"\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bin);
+        run_result r = run_program(c.bin, {"-Q", "-n", "x"}, fixed_clock(opt));
+        ASSERT_EQ(r.status, 0);
+        for (const char *name : {"usage_1298.html", "index.html"}) {
+            SCOPED_TRACE(name);
+            const std::string &page = r.files[name];
+            EXPECT_NE(page.find(meta_line), std::string::npos);
+            EXPECT_EQ(page.find("charset"), page.rfind("charset")) << "declared once";
+            EXPECT_EQ(bad_utf8_at(page), std::string::npos);
+            EXPECT_NE(page.find(std::string(" <TITLE>") + c.title + " x - "), std::string::npos);
+        }
+        const std::string &month = r.files["usage_1298.html"];
+        EXPECT_NE(month.find(c.countries), std::string::npos);
+        EXPECT_NE(month.find(">/caf\xC3\xA9.html<"), std::string::npos);
+        EXPECT_NE(month.find(">Br\xC3\xB6tchen/1.0<"), std::string::npos);
+
+        run_result t = run_program(c.bin, {"-Q", "-n", "x", "-t", "Stra\xC3\x9F" "enbericht"},
+                                   fixed_clock(opt));
+        EXPECT_NE(t.files["usage_1298.html"].find(" <TITLE>Stra\xC3\x9F" "enbericht x - "),
+                  std::string::npos);
+    }
+}
