@@ -2,12 +2,15 @@
 # tests/packaging/check_docs.sh -- checks the manual page and the sample configuration.
 #
 #   check_docs.sh content SOURCE_DIR   every option and keyword documented, in its form
-#   check_docs.sh render SOURCE_DIR    the manual page renders without a warning
+#   check_docs.sh render SOURCE_DIR    the manual pages render without a warning
 #
 # Exit 0: all good; 1: a check failed (each failure is named); 77: cannot run here.
 set -u
 mode=$1
 man=$2/doc/statmill.1
+man_de=$2/doc/de/statmill_de.1
+# Every manual page: the English ones, and the German one, in UTF-8.
+pages="$man $2/doc/statmill_de.1 $man_de"
 conf=$2/doc/statmill.conf.sample
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
@@ -23,6 +26,8 @@ GroupHighlight Incremental"
 
 case $mode in
 content)
+    # The first line of every entry of the German page.
+    de_entries=$(awk 'prev == ".TP" { print } { prev = $0 }' "$man_de")
     # Each option has an entry of its own under OPTIONS: ".B \-X" for a switch,
     # ".BI \-X " with the argument's name for an option that takes one.
     for ((i = 0; i < ${#optstring}; i++)); do
@@ -33,6 +38,8 @@ content)
         else
             grep -Eq "^\.B \\\\-$letter\$" "$man" || fail "no '.B \\-$letter' entry in statmill.1"
         fi
+        # The German page has an entry for it too (-v and -V share one).
+        grep -Eq "\\\\-$letter( |\"|\$)" <<<"$de_entries" || fail "no entry for -$letter in de/statmill_de.1"
     done
     # Each keyword has an entry in the manual page and a line of its own in the
     # sample, ready to be switched on by removing the '#'.
@@ -48,10 +55,16 @@ content)
     ;;
 render)
     command -v groff >/dev/null 2>&1 || { echo "groff is not installed: skipped"; exit 77; }
-    err=$(groff -ww -man -Tutf8 "$man" 2>&1 >/dev/null)
-    rc=$?
-    [ "$rc" -eq 0 ] || fail "groff exited with $rc"
-    [ -z "$err" ] || fail "groff warned: $err"
+    for page in $pages; do
+        # -k: the page's coding line tells preconv its character set, as man does.
+        err=$(groff -k -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+        rc=$?
+        [ "$rc" -eq 0 ] || fail "groff exited with $rc on $page"
+        [ -z "$err" ] || fail "groff warned on $page: $err"
+    done
+    # The German page's umlauts arrive as such, not as mojibake.
+    groff -k -man -Tutf8 -P-cbou "$man_de" 2>/dev/null | grep -q "veröffentlichen" ||
+        fail "de/statmill_de.1 does not render 'veröffentlichen'"
     ;;
 *)
     echo "usage: check_docs.sh content|render SOURCE_DIR"
