@@ -48,10 +48,11 @@ done
 [ "$(field Priority)" = optional ] || fail "Priority is '$(field Priority)', not optional"
 
 # Every library the programs need is a Depends, found by dpkg-shlibdeps, which
-# gives the C library a version.
+# gives the C library a version: those they always link, and whatever else
+# readelf finds they need (a library the code does not call yet is not linked).
 depends=", $(field Depends),"
 case $depends in *", libc6 (>= "*) ;; *) fail "Depends without a versioned libc6 (no dpkg-shlibdeps?): $depends" ;; esac
-for dep in libgd3 zlib1g libbz2-1.0 libyaml-0-2 libpcre2-8-0 libc6 libstdc++6; do
+for dep in libgd3 zlib1g libbz2-1.0 libc6 libstdc++6; do
     case $depends in *", $dep,"* | *", $dep ("*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done
 for program in statmill statmill_de; do
