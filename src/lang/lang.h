@@ -59,6 +59,8 @@ extern const char *const msg_big_req;
 extern const char *const msg_big_ref;
 extern const char *const msg_big_one;
 extern const char *const msg_no_open;
+extern const char *const msg_not_reg;   // a file of ours that is a link, FIFO or directory
+extern const char *const msg_tmp_gone;  // a temporary file of a killed run, removed
 extern const char *const h_usage1;
 extern const char *const h_usage2;
 extern const char *const msg_hhdr_sp;

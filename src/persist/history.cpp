@@ -95,12 +95,21 @@ void read_history_line(const char *line)
     if (n > 7) hist_lday[s] = (int)val[7];
 }
 
+// Set when the file is there but could not be read: it is then not replaced,
+// so the months it holds are not lost.
+static int hist_left_alone;
+
 void get_history()
 {
     clear_history();
-    FILE *fp = fopen(hist_fname, "r");
+    int why;
+    FILE *fp = safe_read_open(hist_fname, &why);
+    hist_left_alone = fp == nullptr && why != READ_MISSING;
     if (fp == nullptr) {
-        say_progress("%s\n", say_text(msg_no_hist));
+        if (why == READ_MISSING)
+            say_progress("%s\n", say_text(msg_no_hist));
+        else if (why == READ_FAILED)
+            say_warning("%s %s\n", say_text(msg_no_open), hist_fname);
         return;
     }
     say_progress("%s\n", say_text(msg_get_hist));
@@ -113,12 +122,18 @@ void get_history()
     fclose(fp);
 }
 
+// A lost history is reported even with -Q: the index page of later runs
+// depends on it.
 void put_history()
 {
     safe_file sf;
-    FILE *fp = safe_open(&sf, hist_fname);
+    FILE *fp = nullptr;
+    if (hist_left_alone)
+        safe_failures++;
+    else
+        fp = safe_open(&sf, hist_fname);
     if (fp == nullptr) {
-        say_warning("%s %s\n", say_text(msg_hist_err), hist_fname);
+        say_error("%s %s\n", say_text(msg_hist_err), hist_fname);
         return;
     }
     say_progress("%s\n", say_text(msg_put_hist));
@@ -130,7 +145,7 @@ void put_history()
                 (unsigned long)hist_site[i], hist_xfer[i], hist_fday[i], hist_lday[i]);
     }
     if (safe_commit(&sf) != 0)
-        say_warning("%s %s\n", say_text(msg_hist_err), hist_fname);
+        say_error("%s %s\n", say_text(msg_hist_err), hist_fname);
 }
 
 int hist_days(int slot)

@@ -1,20 +1,68 @@
 // persist/safe_file.cpp -- replace a file whole or not at all (see safe_file.h).
 #include "persist/safe_file.h"
 
-#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "base/say.h"
 #include "base/text.h"
+#include "lang/lang.h"
+
+unsigned safe_failures;
+
+static const char tmp_mark[] = ".statmill-tmp-";
+enum { TMP_TRIES = 100 };
+
+static unsigned tmp_serial;  // makes each temporary name of this process new
+
+// 1 when name is there and is no regular file (a link counts as none).
+static int taken_by_other(const char *name)
+{
+    struct stat st;
+    return lstat(name, &st) == 0 && !S_ISREG(st.st_mode);
+}
 
 FILE *safe_open(safe_file *sf, const char *name)
 {
     sf->fp = nullptr;
-    if (str_copy(sf->name, name) >= sizeof sf->name)
+    sf->tmp_name[0] = '\0';
+    if (str_copy(sf->name, name) >= sizeof sf->name) {
+        safe_failures++;
         return nullptr;
-    int n = snprintf(sf->tmp_name, sizeof sf->tmp_name, "%s.tmp%ld", name, (long)getpid());
-    if (n < 0 || (size_t)n >= sizeof sf->tmp_name)
+    }
+    if (taken_by_other(name)) {
+        say_warning("%s %s\n", say_text(msg_not_reg), name);
+        safe_failures++;
         return nullptr;
-    sf->fp = fopen(sf->tmp_name, "wb");
+    }
+    // A name that is taken (a planted file or link, a file of a killed run
+    // with the same pid) is passed over: O_EXCL never opens what is there.
+    int fd = -1;
+    for (int i = 0; i < TMP_TRIES && fd < 0; i++) {
+        int n = snprintf(sf->tmp_name, sizeof sf->tmp_name, "%s%s%ld-%u", name, tmp_mark,
+                         (long)getpid(), tmp_serial++);
+        if (n < 0 || (size_t)n >= sizeof sf->tmp_name)
+            break;
+        fd = open(sf->tmp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd >= 0)
+        sf->fp = fdopen(fd, "wb");
+    if (sf->fp == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(sf->tmp_name);
+        }
+        sf->tmp_name[0] = '\0';
+        safe_failures++;
+    }
     return sf->fp;
 }
 
@@ -29,7 +77,8 @@ int safe_commit(safe_file *sf)
         bad = 1;
     sf->fp = nullptr;
     if (bad || rename(sf->tmp_name, sf->name) != 0) {
-        remove(sf->tmp_name);
+        unlink(sf->tmp_name);
+        safe_failures++;
         return 1;
     }
     return 0;
@@ -40,5 +89,67 @@ void safe_abort(safe_file *sf)
     if (sf->fp != nullptr)
         fclose(sf->fp);
     sf->fp = nullptr;
-    remove(sf->tmp_name);
+    if (sf->tmp_name[0] != '\0')
+        unlink(sf->tmp_name);
+}
+
+FILE *safe_read_open(const char *name, int *why)
+{
+    int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = errno == ENOENT ? READ_MISSING : errno == ELOOP ? READ_NOT_REGULAR : READ_FAILED;
+    } else {
+        struct stat st;
+        if (fstat(fd, &st) != 0) {
+            *why = READ_FAILED;
+        } else if (!S_ISREG(st.st_mode)) {
+            *why = READ_NOT_REGULAR;
+        } else {
+            int flags = fcntl(fd, F_GETFL);
+            if (flags >= 0)
+                fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            FILE *fp = fdopen(fd, "r");
+            if (fp != nullptr) {
+                *why = READ_OK;
+                return fp;
+            }
+            *why = READ_FAILED;
+        }
+        close(fd);
+    }
+    if (*why == READ_NOT_REGULAR)
+        say_warning("%s %s\n", say_text(msg_not_reg), name);
+    return nullptr;
+}
+
+// 1 for a name that ends in the temporary mark, digits, "-", digits.
+static int is_temp_name(const char *name)
+{
+    const char *last = nullptr;
+    for (const char *m = strstr(name, tmp_mark); m != nullptr; m = strstr(m + 1, tmp_mark))
+        last = m;
+    if (last == nullptr || last == name)
+        return 0;
+    const char *p = last + sizeof tmp_mark - 1;
+    size_t pid_digits = strspn(p, "0123456789");
+    if (pid_digits == 0 || p[pid_digits] != '-')
+        return 0;
+    p += pid_digits + 1;
+    size_t serial_digits = strspn(p, "0123456789");
+    return serial_digits > 0 && p[serial_digits] == '\0';
+}
+
+void remove_stale_temps()
+{
+    DIR *d = opendir(".");
+    if (d == nullptr)
+        return;
+    for (struct dirent *e; (e = readdir(d)) != nullptr;) {
+        struct stat st;
+        if (!is_temp_name(e->d_name) || lstat(e->d_name, &st) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        if (unlink(e->d_name) == 0)
+            say_progress("%s %s\n", say_text(msg_tmp_gone), e->d_name);
+    }
+    closedir(d);
 }

@@ -1,7 +1,16 @@
-// persist/safe_file.h -- files replaced whole or not at all.
+// persist/safe_file.h -- files replaced whole or not at all, and never through a link.
 // Output goes to a temporary file in the same directory, which replaces the
 // real one only when every write and the close succeeded; on failure the
 // temporary file is removed and the previous file stays as it was.
+//
+// The output directory is often writable by other users (the web server's),
+// so nothing here follows a link someone planted: a temporary file is made
+// with O_CREAT|O_EXCL|O_NOFOLLOW under a name no other file has, the rename
+// replaces a link at the final name instead of writing through it, and a
+// final name that is not a regular file (a link, a FIFO, a directory) is
+// refused with a message. Temporary files are named
+// "<name>.statmill-tmp-<pid>-<n>"; one left by a killed run is removed by
+// the next run (remove_stale_temps, called under the output directory's lock).
 #pragma once
 
 #include <cstdio>
@@ -9,12 +18,31 @@
 struct safe_file {
     FILE *fp;
     char name[512];      // the file to replace
-    char tmp_name[544];  // the temporary file beside it
+    char tmp_name[576];  // the temporary file beside it
 };
 
-// Opens the temporary file for sf->name. Returns sf->fp, or null on failure.
+// Opens a new temporary file for sf->name (mode 0666 less the umask).
+// Returns sf->fp, or null on failure: the final name is no regular file
+// (reported here), the name is too long, or the directory takes no file.
 FILE *safe_open(safe_file *sf, const char *name);
 // Flushes, checks, closes and renames. 0 = the file is in place, 1 = failed.
 int safe_commit(safe_file *sf);
 // Closes and removes the temporary file.
 void safe_abort(safe_file *sf);
+
+// Files this run could not write: every failed safe_open or safe_commit
+// counts, and so does a file its writer refused to replace. The run's exit
+// code tells a scheduler about them.
+extern unsigned safe_failures;
+
+// Results of safe_read_open besides a file.
+enum { READ_OK = 0, READ_MISSING = 1, READ_NOT_REGULAR = 2, READ_FAILED = 3 };
+
+// Opens one of the program's own files (history, state) for reading, without
+// following a link and without waiting on a FIFO. A name that is there but
+// no regular file is reported here. Null with *why set when there is no file
+// to read.
+FILE *safe_read_open(const char *name, int *why);
+
+// Removes the temporary files of killed runs from the current directory.
+void remove_stale_temps();

@@ -19,6 +19,7 @@
 #include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/fields.h"
+#include "persist/safe_file.h"
 #include "persist/state.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
@@ -237,11 +238,18 @@ static int read_when(FILE *fp)
     return 0;
 }
 
+int state_left_alone;
+
 void restore_state()
 {
-    FILE *fp = fopen(state_fname, "r");
+    int why;
+    FILE *fp = safe_read_open(state_fname, &why);
+    state_left_alone = fp == nullptr && why != READ_MISSING;
     if (fp == nullptr) {
-        say_warning("%s\n", say_text(msg_no_data));
+        if (why == READ_MISSING)
+            say_warning("%s\n", say_text(msg_no_data));
+        else if (why == READ_FAILED)
+            say_warning("%s %s\n", say_text(msg_no_open), state_fname);
         return;
     }
     say_progress("%s: ", say_text(msg_get_data));

@@ -62,12 +62,18 @@ template <typename Node> static void write_named(FILE *fp, Node *const *bucket, 
     fputs("0\n0 0\n", fp);
 }
 
+// A lost state is reported even with -Q: the next run would count the month
+// afresh.
 void save_state()
 {
     safe_file sf;
-    FILE *fp = safe_open(&sf, state_fname);
+    FILE *fp = nullptr;
+    if (state_left_alone)
+        safe_failures++;
+    else
+        fp = safe_open(&sf, state_fname);
     if (fp == nullptr) {
-        say_warning("%s\n", say_text(msg_data_err));
+        say_error("%s\n", say_text(msg_data_err));
         return;
     }
     say_progress("%s\n", say_text(msg_put_data));
@@ -81,5 +87,5 @@ void save_state()
     write_named(fp, rm_htab.bucket, t_ref != 0);
     write_named(fp, am_htab.bucket, t_agent != 0);
     if (safe_commit(&sf) != 0)
-        say_warning("%s\n", say_text(msg_data_err));
+        say_error("%s\n", say_text(msg_data_err));
 }

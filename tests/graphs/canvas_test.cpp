@@ -138,7 +138,8 @@ TEST(GraphFile, FailedWriteKeepsTheOldOneAndSaysSo)
         testing::internal::CaptureStderr();
         EXPECT_EQ(year_graph4x(path.c_str(), "t", 1, v, v, v, kb), 0);
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err, c.told ? "Error: Unable to open file " + path + "\n" : "");
+        std::string refused = c.is_dir ? "Error: Not a regular file, left alone: " + path + "\n" : "";
+        EXPECT_EQ(err, c.told ? refused + "Error: Unable to open file " + path + "\n" : "");
         if (c.is_dir) {
             EXPECT_EQ(read_file(path + "/keep"), "kept");
         }

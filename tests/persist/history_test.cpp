@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/settings.h"
 #include "persist/history.h"
+#include "persist/safe_file.h"
 #include "support/run_program.h"
 
 namespace {
@@ -147,28 +149,45 @@ TEST_F(HistoryFile, TailOfAnOverlongLineIsNoLineOfItsOwn)
 
 TEST_F(HistoryFile, FailedWriteKeepsThePreviousFile)
 {
-    write_file(path, "1 1999 50 25 3 0 1 12\n");
-    fill(1, 1999, 9, 1.0, 1, 2);
-    // The temporary file cannot be created where a directory stands in its way.
-    std::string tmp = path + ".tmp" + std::to_string((long)getpid());
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    testing::internal::CaptureStderr();
-    put_history();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Unable to write history file " + path + "\n");
-    EXPECT_EQ(read_file(path), "1 1999 50 25 3 0 1 12\n");
-    rmdir(tmp.c_str());
-
     // The rename fails when the history name is a directory; no temporary file is left.
     std::string sub = dir.path + "/hist.d";
     ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    write_file(sub + "/keep", "kept");
     hist_fname = sub.c_str();
+    fill(1, 1999, 9, 1.0, 1, 2);
+    unsigned failures = safe_failures;
+    verbose = 0;  // a lost history is told even with -Q
     testing::internal::CaptureStderr();
     put_history();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Unable to write history file " + sub + "\n");
+    EXPECT_EQ(read_file(sub + "/keep"), "kept");
+    EXPECT_EQ(safe_failures, failures + 1);
+    size_t entries = 0;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path))
+        entries += e.path().filename() != "hist.d";
+    EXPECT_EQ(entries, 0u) << "no temporary file is left behind";
+}
+
+TEST_F(HistoryFile, FileThatIsNoRegularFileIsNeitherReadNorReplaced)
+{
+    std::string outside = dir.path + "/outside";
+    write_file(outside, "1 1999 50 25 3 0 1 12\n");
+    ASSERT_EQ(symlink(outside.c_str(), path.c_str()), 0);
+    testing::internal::CaptureStderr();
+    get_history();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Not a regular file, left alone: " + path + "\n");
+    EXPECT_TRUE(all_slots_empty());
+    fill(1, 1999, 9, 1.0, 1, 2);
+    testing::internal::CaptureStderr();
+    put_history();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Unable to write history file " + path + "\n");
+    EXPECT_EQ(read_file(outside), "1 1999 50 25 3 0 1 12\n");
     struct stat st;
-    EXPECT_NE(stat((sub + ".tmp" + std::to_string((long)getpid())).c_str(), &st), 0);
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(HistoryFile, WrittenFileReadsBackTheSame)

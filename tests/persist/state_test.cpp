@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "persist/state_files.h"
 
 namespace {
@@ -143,24 +145,18 @@ TEST_F(StateFile, TableOfGroupEntriesAloneIsStoredWithoutThem)
 
 TEST_F(StateFile, FailedSaveKeepsThePreviousFile)
 {
-    write_file(path, "previous\n");
-    std::string tmp = path + ".tmp" + std::to_string((long)getpid());
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    testing::internal::CaptureStderr();
-    save_state();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to save current run data\n");
-    EXPECT_EQ(read_file(path), "previous\n");
-    rmdir(tmp.c_str());
-
-    // A directory in place of the file: the rename fails and the temporary file goes.
+    // A directory in place of the file is refused; no temporary file is left.
     std::string sub = dir.path + "/state.d";
     ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
     state_fname = sub.c_str();
+    verbose = 0;  // a lost state is told even with -Q
     testing::internal::CaptureStderr();
     save_state();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to save current run data\n");
-    struct stat st;
-    EXPECT_NE(stat((sub + ".tmp" + std::to_string((long)getpid())).c_str(), &st), 0);
+    size_t entries = 0;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path))
+        entries += e.path().filename() != "state.d";
+    EXPECT_EQ(entries, 0u) << "no temporary file is left behind";
 }
 
 TEST_F(StateFile, MissingFileRestoresNothing)

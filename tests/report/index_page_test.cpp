@@ -118,7 +118,9 @@ TEST(IndexPage, PageThatCannotBeWrittenIsReportedAndOldOneKept)
     write_file("index.html/keep", "old");
     testing::internal::CaptureStderr();
     EXPECT_EQ(write_main_index(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to open file index.html!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Not a regular file, left alone: index.html\n"
+              "Error: Unable to open file index.html!\n");
     EXPECT_EQ(read_file("index.html/keep"), "old");
     size_t entries = 0;
     for (const auto &e : std::filesystem::directory_iterator("."))

@@ -275,11 +275,12 @@ TEST(MonthPage, PageThatCannotBeReplacedIsReportedAndOldOneKept)
     fill_march_1999();
     verbose = 1;
     in_temp_dir tmp;
-    ASSERT_EQ(mkdir("usage_0399.html", 0755), 0);  // the rename over it fails
+    ASSERT_EQ(mkdir("usage_0399.html", 0755), 0);  // refused: no regular file
     write_file("usage_0399.html/keep", "old");
     testing::internal::CaptureStderr();
     EXPECT_EQ(write_month_html(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Not a regular file, left alone: usage_0399.html\n"
               "Error: Unable to open file usage_0399.html\n");
     EXPECT_EQ(read_file("usage_0399.html/keep"), "old");
     EXPECT_EQ(dir_listing("."), "daily_usage_0399.gif hourly_usage_0399.gif usage_0399.html ");
