@@ -15,6 +15,7 @@
 #include <cstring>
 
 enum { RAW_SIZE = 1 << 18 };
+enum { MAGIC_LEN = 10 };  // bytes that tell the kind of a stream
 
 // Raw bytes from the file into s->raw, behind what is still unread.
 static long fill_raw(log_source *s)
@@ -58,6 +59,23 @@ static int start_codec(log_source *s)
     return 0;
 }
 
+// A whole magic, never a prefix of one: a plain log may begin with a host
+// named "BZh..." or with any other bytes. gzip: 1f 8b and the deflate method
+// 08. bzip2: "BZh", the block size '1' to '9', then the magic of a block
+// (the digits of pi) or of the end of the stream (those of the square root
+// of pi), 48 bits each.
+source_kind source_kind_of(const unsigned char *m, size_t n)
+{
+    static const unsigned char block[6] = {0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
+    static const unsigned char stream_end[6] = {0x17, 0x72, 0x45, 0x38, 0x50, 0x90};
+    if (n >= 3 && m[0] == 0x1f && m[1] == 0x8b && m[2] == 0x08)
+        return SOURCE_GZIP;
+    if (n >= MAGIC_LEN && m[0] == 'B' && m[1] == 'Z' && m[2] == 'h' && m[3] >= '1' &&
+        m[3] <= '9' && (memcmp(m + 4, block, 6) == 0 || memcmp(m + 4, stream_end, 6) == 0))
+        return SOURCE_BZIP2;
+    return SOURCE_PLAIN;
+}
+
 int open_source(log_source *s, int fd, int owns_fd)
 {
     memset(s, 0, sizeof *s);
@@ -70,13 +88,9 @@ int open_source(log_source *s, int fd, int owns_fd)
     if (s->raw == nullptr)
         return 1;
     // Enough bytes to tell the kind: a pipe may deliver them in pieces.
-    while (s->raw_end < 3 && fill_raw(s) > 0) {
+    while (s->raw_end < MAGIC_LEN && fill_raw(s) > 0) {
     }
-    const unsigned char *m = s->raw;
-    if (s->raw_end >= 2 && m[0] == 0x1f && m[1] == 0x8b)
-        s->kind = SOURCE_GZIP;
-    else if (s->raw_end >= 3 && m[0] == 'B' && m[1] == 'Z' && m[2] == 'h')
-        s->kind = SOURCE_BZIP2;
+    s->kind = source_kind_of(s->raw, s->raw_end);
     return start_codec(s);
 }
 

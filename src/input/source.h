@@ -22,6 +22,8 @@ struct log_source {
     size_t raw_pos, raw_end;
 };
 
+// The kind of a stream that begins with the n bytes at m (10 are enough).
+source_kind source_kind_of(const unsigned char *m, size_t n);
 // Looks at the first bytes to tell the kind. 0 = ready, 1 = no memory.
 int open_source(log_source *s, int fd, int owns_fd);
 // Up to cap decoded bytes into buf; 0 at the end or on damage.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "input/reader.h"
+#include "input/source.h"
 #include "input/logrec.h"
 #include "support/run_program.h"
 
@@ -93,7 +94,7 @@ TEST(CompressedLog, TruncatedOrCorruptStreamIsDamagedAndKeepsWhatCameBefore)
     const struct { const char *name; std::string bytes; } cases[] = {
         {"cut.gz", gz.substr(0, gz.size() / 2)},
         {"nofooter.gz", gz.substr(0, gz.size() - 4)},
-        {"garbage.gz", std::string("\x1f\x8b", 2) + "not really compressed"},
+        {"garbage.gz", std::string("\x1f\x8b\x08", 3) + "not really compressed"},
         {"cut.bz2", bzip2_of(log).substr(0, 200)},
     };
     for (const auto &c : cases) {
@@ -131,4 +132,38 @@ TEST(CompressedLog, CompressedStandardInput)
     run_result r = run_program(STATMILL_BIN, {"-Q", "-T"}, opt);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "3000 records in " + r.out.substr(16));
+}
+
+TEST(CompressedLog, KindIsToldByTheWholeMagicOnly)
+{
+    std::string gz = gzip_of("x\n"), bz = bzip2_of("x\n"), empty_bz = bzip2_of("");
+    static const struct { const char *name; std::string bytes; source_kind want; } cases[] = {
+        {"gzip", gz, SOURCE_GZIP},
+        {"bzip2", bz, SOURCE_BZIP2},
+        {"empty bzip2", empty_bz, SOURCE_BZIP2},  // "BZh9" and the end-of-stream magic
+        {"1f 8b without deflate", std::string("\x1f\x8b\x07", 3) + "rest", SOURCE_PLAIN},
+        {"1f 8b alone", std::string("\x1f\x8b", 2), SOURCE_PLAIN},
+        {"host BZh", "BZh.example.org - - [17/May/2015:10:05:03 +0000]", SOURCE_PLAIN},
+        {"host BZh9", "BZh9x.example.org - - [17/May/2015:10:05:03 +0000]", SOURCE_PLAIN},
+        {"BZh0", "BZh0" + bz.substr(4), SOURCE_PLAIN},
+        {"BZh9 and part of the magic", bz.substr(0, 9), SOURCE_PLAIN},
+        {"empty", "", SOURCE_PLAIN},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(source_kind_of((const unsigned char *)c.bytes.data(), c.bytes.size()), c.want);
+    }
+}
+
+TEST(CompressedLog, PlainLogWhoseFirstHostBeginsWithBZhIsCounted)
+{
+    run_options opt;
+    opt.files["access.log"] =
+        "BZh91AY.example.org - - [17/May/2015:10:05:03 +0000] \"GET / HTTP/1.1\" 200 10\n"
+        "BZh.example.org - - [17/May/2015:10:05:04 +0000] \"GET /a HTTP/1.1\" 200 10\n";
+    run_result r = run_program(STATMILL_BIN, {"-Q", "-T", "access.log"}, opt);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 13), "2 records in ") << r.out;
+    EXPECT_EQ(r.files["statmill.hist"].substr(0, 13), "5 2015 2 2 2 ");
 }
