@@ -10,10 +10,33 @@ charset_id say_charset = CHARSET_CP850;
 
 const char *say_text(const char *catalogue_text) { return charset_text(catalogue_text, say_charset); }
 
+static int status_shown;  // the status line stands at the end of the terminal
+
+void say_status_clear()
+{
+    if (status_shown)
+        fputs("\r\033[K", stderr);
+    status_shown = 0;
+}
+
+void say_status(const char *fmt, ...)
+{
+    if (verbose <= 1)
+        return;
+    fflush(stdout);  // what stdout holds goes out before the line, not into it
+    va_list ap;
+    va_start(ap, fmt);
+    fputc('\r', stderr);
+    vfprintf(stderr, fmt, ap);
+    va_end(ap);
+    status_shown = 1;
+}
+
 void say_progress(const char *fmt, ...)
 {
     if (verbose <= 1)
         return;
+    say_status_clear();
     va_list ap;
     va_start(ap, fmt);
     vfprintf(stdout, fmt, ap);
@@ -24,6 +47,7 @@ void say_warning(const char *fmt, ...)
 {
     if (verbose == 0)
         return;
+    say_status_clear();
     va_list ap;
     va_start(ap, fmt);
     vfprintf(stderr, fmt, ap);
@@ -32,6 +56,7 @@ void say_warning(const char *fmt, ...)
 
 void say_error(const char *fmt, ...)
 {
+    say_status_clear();
     va_list ap;
     va_start(ap, fmt);
     vfprintf(stderr, fmt, ap);
@@ -40,19 +65,10 @@ void say_error(const char *fmt, ...)
 
 void say_out(const char *fmt, ...)
 {
+    say_status_clear();
     va_list ap;
     va_start(ap, fmt);
     vfprintf(stdout, fmt, ap);
-    va_end(ap);
-}
-
-void say_status(const char *fmt, ...)
-{
-    if (verbose <= 1)
-        return;
-    va_list ap;
-    va_start(ap, fmt);
-    vfprintf(stderr, fmt, ap);
     va_end(ap);
 }
 
@@ -60,5 +76,6 @@ void say_warning_bytes(const char *text, unsigned long len)
 {
     if (verbose == 0)
         return;
+    say_status_clear();
     fwrite(text, 1, len, stderr);
 }

@@ -44,7 +44,7 @@ void progress_tick(unsigned long lines)
     if (share <= 0 || spent <= 0)
         return;
     double left = spent / share - spent;
-    say_status("\r%3.0f%% %s, %.0f %s, %.0f %s  ", share * 100.0, say_text(msg_prog_read),
+    say_status("%3.0f%% %s, %.0f %s, %.0f %s  ", share * 100.0, say_text(msg_prog_read),
                (double)lines / spent, say_text(msg_prog_rate), left > 0 ? left : 0.0,
                say_text(msg_prog_left));
     drawn = 1;
@@ -53,7 +53,7 @@ void progress_tick(unsigned long lines)
 void progress_end()
 {
     if (reader != nullptr && drawn)
-        say_status("\r\033[K");
+        say_status_clear();
     reader = nullptr;
     drawn = 0;
 }

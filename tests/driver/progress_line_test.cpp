@@ -72,3 +72,28 @@ TEST(ProgressLine, ShownOnATerminalClearedAtTheEndAndNeverInAPipeOrWithQ)
     EXPECT_EQ(pipe.err.find('\r'), std::string::npos) << "nothing on a pipe";
     EXPECT_EQ(pipe.out.find('\r'), std::string::npos);
 }
+
+// Every message that comes while the line is drawn begins on a clean line:
+// at the start of the output, after a line feed, or after the clearing.
+TEST(ProgressLine, IsClearedBeforeAnyMessageOfTheRun)
+{
+    temp_dir t;
+    std::string log = big_log(140000);
+    // A bad line after the line was first drawn, and a month change near the end.
+    size_t at = 0;
+    for (int i = 0; i < 100000; i++)
+        at = log.find('\n', at) + 1;
+    log.insert(at, "not a record\n");
+    log += "10.0.0.1 - - [01/Apr/2020:00:00:00 +0000] \"GET / HTTP/1.0\" 200 10\n";
+    write_file(t.path + "/big.log", log);
+    std::string tty = run_on_terminal({"-i", t.path + "/big.log"}, t.path);
+    ASSERT_NE(tty.find("% read, "), std::string::npos) << tty;
+    for (const char *msg : {"Skipping bad record (100001)", "Generating report for March 2020"}) {
+        SCOPED_TRACE(msg);
+        size_t p = tty.find(msg);
+        ASSERT_NE(p, std::string::npos) << tty;
+        bool clean = p == 0 || tty[p - 1] == '\n' ||
+                     (p >= 4 && tty.compare(p - 4, 4, "\r\033[K") == 0);
+        EXPECT_TRUE(clean) << tty.substr(p >= 60 ? p - 60 : 0, 120);
+    }
+}
