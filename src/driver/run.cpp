@@ -19,6 +19,7 @@
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "persist/history.h"
+#include "persist/safe_file.h"
 #include "persist/state.h"
 #include "record/loop.h"
 #include "record/process.h"
@@ -79,14 +80,14 @@ static int read_options(int argc, char **argv)
         switch (c) {
         case 'c': get_config(optarg); break;
         case 'd': debug_mode = 1; break;
-        case 'h': print_opts(argv[0]); return 1;
+        case 'h': print_opts(argv[0]); return RUN_FAILED;
         case 'i': ignore_hist = 1; break;
         case 'g': local_time = 0; break;
         case 'p': incremental = 1; break;
         case 'q': verbose = 1; break;
         case 'Q': verbose = 0; break;
         case 'v':
-        case 'V': print_version(); return 1;
+        case 'V': print_version(); return RUN_FAILED;
         case 'G': hourly_graph = 0; break;
         case 'H': hourly_stats = 0; break;
         case 'T': time_me = 1; break;
@@ -200,7 +201,7 @@ int end_of_run()
     if (!good_rec) {
         if (verbose >= 1)
             say_out("%s\n", say_text(msg_no_vrec));
-        return 1;
+        return RUN_FAILED;
     }
     if (cur_day >= 1 && cur_day <= 31)
         tm_site[cur_day - 1] = dt_site;
@@ -212,7 +213,9 @@ int end_of_run()
     if (incremental)
         save_state();
     print_summary();
-    return damaged ? 1 : 0;
+    if (damaged)
+        return RUN_FAILED;
+    return safe_failures != 0 ? RUN_UNWRITTEN : RUN_OK;
 }
 
 int run(int argc, char **argv)
@@ -221,6 +224,7 @@ int run(int argc, char **argv)
     say_charset = charset_of_environment();
     reset_lists();
     reset_current_time();
+    safe_failures = 0;
     add_nlist("index.", &index_alias);
     read_default_config();
     int code = read_options(argc, argv);
@@ -243,13 +247,13 @@ int run(int argc, char **argv)
     log_in = open_log(log_fname);
     if (log_in == nullptr) {
         say_error("%s %s\n", say_text(msg_log_err), log_fname ? log_fname : "STDIN");
-        return 1;
+        return RUN_FAILED;
     }
     say_progress("%s %s\n", say_text(msg_log_use), log_fname ? log_fname : "STDIN");
     if (out_dir != nullptr && chdir(out_dir) != 0) {
         say_error("%s %s\n", say_text(msg_dir_err), out_dir);
         close_log(log_in);
-        return 1;
+        return RUN_FAILED;
     }
     say_progress("%s %s\n", say_text(msg_dir_use), out_dir ? out_dir : say_text(msg_cur_dir));
     settle_host_name();

@@ -3,6 +3,17 @@
 
 struct log_reader;
 
+// Exit codes. When several apply, the lowest one is returned; each cause is
+// also reported on standard error.
+enum {
+    RUN_OK = 0,           // the run is done and every file written
+    RUN_FAILED = 1,       // -h or -v; a log, the output directory or no valid record;
+                          // a damaged compressed log
+    RUN_LOCKED = 2,       // another run holds the output directory's lock: nothing done
+    RUN_UNWRITTEN = 3,    // a page, graph, the history or the state could not be written
+    RUN_STATE_REFUSED = 4 // the state file was damaged: set aside, the month started afresh
+};
+
 // The whole program: start-up, record loop, end of run. Returns the exit code.
 int run(int argc, char **argv);
 // Reads the whole log: the record loop, the month close each time a record

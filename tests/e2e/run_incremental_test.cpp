@@ -183,7 +183,7 @@ TEST(RunIncremental, FailedSaveIsReportedAndThePagesAreWritten)
     run_options opt;
     opt.files["split.log"] = fixture("runs/split.log");
     run_result r = run_en(dir, {"-p", "-n", "h", "split.log"}, opt);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("Error: Unable to save current run data\n"), std::string::npos) << r.err;
     for (const char *name : {"usage_1198.html", "usage_1298.html", "usage_0199.html", "index.html",
                              "statmill.hist"})

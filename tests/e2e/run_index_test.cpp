@@ -111,7 +111,7 @@ TEST(RunIndex, HistoryFileThatCannotBeWrittenLeavesTheRestOfTheRun)
     run_options opt;
     opt.files["march.log"] = march_log;
     run_result r = run_en(dir, {"-p", "-n", "h", "march.log"}, opt);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);  // a scheduler learns of the lost history
     EXPECT_NE(r.err.find("Error: Unable to write history file statmill.hist\n"), std::string::npos)
         << r.err;
     for (const char *name : {"usage_0399.html", "index.html", "usage.gif", "statmill.current"})

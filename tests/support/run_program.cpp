@@ -5,10 +5,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +97,20 @@ run_result run_in(const std::string &dir, const std::string &bin,
         setenv("LC_ALL", "C", 1);
         for (auto &e : opt.env)
             setenv(e.first.c_str(), e.second.c_str(), 1);
+        for (auto &l : opt.pid_links) {
+            char name[512];
+            snprintf(name, sizeof name, l.first.c_str(), (long)getpid());
+            if (symlink(l.second.c_str(), name) != 0)
+                _exit(126);
+        }
+        if (opt.file_size_limit != 0) {
+            // Writes beyond the limit fail with EFBIG instead of killing the program.
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim = {opt.file_size_limit, opt.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &lim);
+        }
+        if (opt.alarm_seconds != 0)
+            alarm(opt.alarm_seconds);
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(bin.c_str()));
         for (auto &a : args)

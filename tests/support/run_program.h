@@ -20,6 +20,12 @@ struct run_options {
     std::string input;                         // standard input
     std::vector<std::pair<std::string, std::string>> env;  // extra environment; LC_ALL is C unless set here
     std::map<std::string, std::string> files;  // files to create in the work folder first
+    // Symbolic links made in the work folder by the child right before it
+    // starts the program: {name, target}, where a "%ld" in the name stands
+    // for the program's process id (which the exec keeps).
+    std::vector<std::pair<std::string, std::string>> pid_links = {};
+    unsigned long file_size_limit = 0;  // RLIMIT_FSIZE in bytes (a full disk); 0 = none
+    unsigned alarm_seconds = 0;         // the program is killed after this long; 0 = never
 };
 
 // A temporary directory removed with its content at the end of the scope.
