@@ -22,6 +22,7 @@ extern const char *log_fname;    // log file; null means standard input
 extern const char *out_dir;      // output directory; null means the current one
 extern const char *hist_fname;   // "statmill.hist", relative to the output directory
 extern const char *state_fname;  // "statmill.current", relative to the output directory
+extern const char *lock_fname;   // "statmill.lock", relative to the output directory
 extern const char *msg_title;    // report title; null: the catalogue's msg_title_default
 
 extern int ntop_sites;   // rows of the top tables; 0 switches a table off

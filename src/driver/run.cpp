@@ -19,6 +19,7 @@
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "persist/history.h"
+#include "persist/run_lock.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
 #include "record/loop.h"
@@ -256,6 +257,17 @@ int run(int argc, char **argv)
         return RUN_FAILED;
     }
     say_progress("%s %s\n", say_text(msg_dir_use), out_dir ? out_dir : say_text(msg_cur_dir));
+    int lock = take_run_lock(lock_fname);
+    if (lock != LOCK_HELD) {
+        if (lock == LOCK_BUSY)
+            say_error("%s %s\n", say_text(msg_lock_busy), out_dir ? out_dir : say_text(msg_cur_dir));
+        else
+            say_error("%s %s\n", say_text(msg_lock_err), lock_fname);
+        close_log(log_in);
+        return lock == LOCK_BUSY ? RUN_LOCKED : RUN_UNWRITTEN;
+    }
+    // Under the lock no other run writes here: a temporary file is a killed run's.
+    remove_stale_temps();
     settle_host_name();
     say_progress("%s '%s'\n", say_text(msg_hostname), hname);
     if (ignore_hist)
@@ -269,5 +281,7 @@ int run(int argc, char **argv)
     struct tms t;
     start_ticks = times(&t);
     read_log(log_in);
-    return end_of_run();
+    code = end_of_run();
+    release_run_lock();
+    return code;
 }

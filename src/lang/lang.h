@@ -61,6 +61,8 @@ extern const char *const msg_big_one;
 extern const char *const msg_no_open;
 extern const char *const msg_not_reg;   // a file of ours that is a link, FIFO or directory
 extern const char *const msg_tmp_gone;  // a temporary file of a killed run, removed
+extern const char *const msg_lock_busy;  // another run holds the output directory
+extern const char *const msg_lock_err;   // the lock file cannot be made or opened
 extern const char *const h_usage1;
 extern const char *const h_usage2;
 extern const char *const msg_hhdr_sp;

@@ -107,7 +107,7 @@ TEST(RunFiles, DirectoryInPlaceOfEveryFileIsExitCode3)
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "Error: Unable to write history file statmill.hist\n"
                      "Error: Unable to save current run data\n");
-    EXPECT_EQ(r.files.size(), 1u) << "only the log";
+    EXPECT_EQ(r.files.size(), 2u) << "only the log and the lock";
 }
 
 TEST(RunFiles, FullDiskKeepsThePreviousFilesAndIsExitCode3)

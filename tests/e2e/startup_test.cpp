@@ -197,7 +197,7 @@ TEST(StartUp, NoValidRecordEndsWithoutWriting)
             run_result r = run_program(STATMILL_BIN, m.args, {l.input, {}, {}});
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, m.out);
-            EXPECT_TRUE(r.files.empty());
+            EXPECT_EQ(r.files.size(), r.files.count("statmill.lock")) << "nothing but the lock";
         }
     run_result r = run_program(STATMILL_BIN, {"-n", "t"}, {"", {}, {}});
     std::vector<std::string> l = lines_of(r.out);
