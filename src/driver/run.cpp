@@ -260,7 +260,8 @@ int run(int argc, char **argv)
     int lock = take_run_lock(lock_fname);
     if (lock != LOCK_HELD) {
         if (lock == LOCK_BUSY)
-            say_error("%s %s\n", say_text(msg_lock_busy), out_dir ? out_dir : say_text(msg_cur_dir));
+            say_error("%s %s\n", say_text(msg_lock_busy),
+                      out_dir ? out_dir : say_text(msg_cur_dir));
         else
             say_error("%s %s\n", say_text(msg_lock_err), lock_fname);
         close_log(log_in);

@@ -18,8 +18,9 @@ int take_run_lock(const char *name)
     release_run_lock();
     // O_NONBLOCK: a FIFO planted at the name must not stop the run.
     int fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // A read-only directory may hold the lock file already; flock needs no write.
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR))
-        fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);  // a lock file there already
+        fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     int not_regular = fd < 0 && errno == ELOOP;
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
