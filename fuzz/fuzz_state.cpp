@@ -2,11 +2,10 @@
 // restore_state reads it into the counters and tables; save_state then
 // writes what was restored, and the month is cleared for the next input.
 #include "base/settings.h"
-#include "base/text.h"
+#include "driver/reset.h"
 #include "fuzz_input_file.h"
 #include "persist/state.h"
 #include "tally/counters.h"
-#include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
 
@@ -14,11 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     reset_settings();
     reset_lists();
-    clear_month();
+    reset_run();
     verbose = 0;
-    cur_year = cur_month = cur_day = cur_hour = cur_min = cur_sec = 0;
-    check_dup = 0;
-    str_copy(cur_tstamp, "00000000000000");
     fuzz_file f;
     if (fuzz_file_write(&f, "statmill.current", data, size) == 0) {
         state_fname = f.path.c_str();

@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "config/config.h"
 #include "driver/progress.h"
+#include "driver/reset.h"
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "persist/history.h"
@@ -224,20 +225,12 @@ int run(int argc, char **argv)
     reset_settings();
     say_charset = charset_of_environment();
     reset_lists();
-    reset_current_time();
-    safe_failures = 0;
+    reset_run();
     add_nlist("index.", &index_alias);
     read_default_config();
     int code = read_options(argc, argv);
     if (code >= 0)
         return code;
-
-    init_counters();
-    del_hlist(&sd_htab);
-    del_hlist(&sm_htab);
-    del_ulist(&um_htab);
-    del_rlist(&rm_htab);
-    del_alist(&am_htab);
 
     if (verbose > 1) {
         struct utsname sys;

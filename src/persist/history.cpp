@@ -30,7 +30,7 @@ static const struct { long long lo, hi; } hist_range[HIST_FIELDS] = {
 // Kilobytes above this (an exabyte) can only come from a damaged file.
 static const double hist_kb_max = 1e15;
 
-static void clear_history()
+void clear_history()
 {
     memset(hist_month, 0, sizeof hist_month);
     memset(hist_year, 0, sizeof hist_year);

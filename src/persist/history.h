@@ -12,6 +12,8 @@ extern double hist_xfer[12];    // kilobytes
 extern int hist_fday[12];
 extern int hist_lday[12];
 
+// Empties all twelve slots.
+void clear_history();
 // Clears all slots, then fills them from hist_fname if it exists.
 void get_history();
 // Writes the filled slots to hist_fname (through a temporary file).

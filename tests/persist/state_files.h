@@ -7,6 +7,7 @@
 
 #include "base/settings.h"
 #include "base/text.h"
+#include "driver/reset.h"
 #include "persist/state.h"
 #include "support/run_program.h"
 #include "tally/counters.h"
@@ -59,15 +60,10 @@ struct StateFile : testing::Test {
     {
         reset_settings();
         reset_lists();
-        clear_month();
+        reset_run();
         verbose = 1;
         path = dir.path + "/statmill.current";
         state_fname = path.c_str();
-        cur_year = cur_month = cur_day = cur_hour = cur_min = cur_sec = 0;
-        check_dup = 0;
-        str_copy(cur_tstamp, "00000000000000");
-        dt_site = ht_hit = 0;
-        ul_bogus = 0;
     }
     void TearDown() override { clear_month(); }
     // Restores the text as the state file; returns what went to standard error.

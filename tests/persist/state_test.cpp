@@ -49,9 +49,7 @@ TEST_F(StateFile, RoundTripOfAHandFilledMonth)
     save_state();
     ASSERT_EQ(read_file(path), expected_text(false));
 
-    clear_month();
-    cur_year = cur_month = cur_day = cur_hour = cur_min = cur_sec = 0;
-    dt_site = ht_hit = 0;
+    reset_run();  // the next run
     verbose = 2;
     testing::internal::CaptureStdout();
     EXPECT_EQ(restore(expected_text(false)), "");

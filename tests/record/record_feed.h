@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "driver/reset.h"
 #include "driver/run.h"
 #include "input/logrec.h"
 #include "record/process.h"
@@ -29,11 +30,8 @@ inline void start_records()
     (void)entered;
     reset_settings();
     reset_lists();
+    reset_run();
     add_nlist("index.", &index_alias);
-    reset_current_time();
-    clear_month();
-    dt_site = 0;
-    ht_hit = 0;
     verbose = 0;
 }
 

@@ -12,22 +12,13 @@
 #include <string>
 
 #include "base/settings.h"
+#include "driver/reset.h"
 #include "persist/history.h"
 #include "report/page.h"
 #include "support/run_program.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/nlist.h"
-
-// Clears the twelve history slots.
-inline void clear_history()
-{
-    for (int i = 0; i < 12; i++) {
-        hist_month[i] = hist_year[i] = hist_fday[i] = hist_lday[i] = 0;
-        hist_hit[i] = hist_files[i] = hist_site[i] = 0;
-        hist_xfer[i] = 0.0;
-    }
-}
 
 // Defaults for every global the pages read; the top tables are switched off
 // so that pages compared whole do not depend on them.
@@ -41,8 +32,7 @@ inline void reset_report_globals(const char *epoch)
         unsetenv("SOURCE_DATE_EPOCH");
     reset_settings();
     reset_lists();
-    clear_month();
-    clear_history();
+    reset_run();
     hname = "www.example.com";
     ntop_sites = ntop_urls = ntop_refs = ntop_agents = ntop_ctrys = 0;
     cur_year = 1999;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "driver/reset.h"
 #include "report/page.h"
 #include "tally/counters.h"
 #include "tally/nlist.h"
@@ -25,12 +26,13 @@ inline void reset_top_globals()
     static country_code *ctry_slots[TEST_SLOTS];
     reset_settings();
     reset_lists();
+    reset_run();
     top_sites = site_slots;
     top_urls = url_slots;
     top_refs = ref_slots;
     top_agents = agent_slots;
     top_ctrys = ctry_slots;
-    clear_month();
+    clear_month();  // empties the slots a test before may have filled
 }
 
 // Runs write with out_fp on a memory stream and returns the bytes written.

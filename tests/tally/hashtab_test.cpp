@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "driver/reset.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
@@ -20,10 +21,8 @@ void fresh()
 {
     reset_settings();
     reset_lists();
+    reset_run();
     tally_fail_alloc = 0;
-    clear_month();
-    dt_site = 0;
-    ul_bogus = 0;
 }
 
 template <typename Table> std::vector<std::string> walk(const Table &t)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "driver/reset.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
@@ -34,7 +35,7 @@ TEST(WalkTable, VisitsInWalkingOrder)
 {
     reset_settings();
     reset_lists();
-    clear_month();
+    reset_run();
     std::mt19937 rng(77);
     static const int sizes[] = {0, 1, 17, 5000, 60000};
     for (int size : sizes) {

@@ -1,0 +1,24 @@
+// driver/reset.cpp -- reset_run (see reset.h).
+#include "driver/reset.h"
+
+#include "persist/history.h"
+#include "persist/safe_file.h"
+#include "tally/counters.h"
+#include "tally/current_time.h"
+#include "tally/hashtab.h"
+
+void reset_run()
+{
+    top_sites = nullptr;
+    top_ctrys = nullptr;
+    top_urls = nullptr;
+    top_refs = nullptr;
+    top_agents = nullptr;
+    clear_month();  // the counters and the five tables
+    dt_site = 0;
+    ht_hit = 0;
+    ul_bogus = 0;
+    reset_current_time();
+    clear_history();
+    safe_failures = 0;
+}
