@@ -23,6 +23,7 @@
 #include "input/logrec.h"
 #include "record/cleanup.h"
 #include "tally/hashtab.h"
+#include "tally/node_store.h"
 
 static double now_ns()
 {

@@ -3,9 +3,9 @@
 //   g++ -O2 -std=c++20 -Isrc bench/tally_bench.cpp src/lang/english/*.cpp \
 //       build/libstatmill_core.a $(pkg-config --libs gdlib) -lz -lbz2 -lm -o tally_bench
 // Fills sm_htab with 200,000 host names, then times hits on existing
-// entries in random order (the worst case for the caches), through put_hnode,
-// put_hnode_len and, for comparison, the plain chain search; then a skewed
-// mix and a hot set of 1,000 hosts, which shows the cost without cache misses.
+// entries in random order (the worst case for the caches), through put_hnode
+// and, for comparison, the plain chain search; then a skewed mix and a hot
+// set of 1,000 hosts, which shows the cost without cache misses.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +17,15 @@
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
+
+// The node a plain search of the chain finds: what the index saves.
+static hnode *chain_search(const char *name)
+{
+    for (hnode *n = sm_htab.bucket[hash(name)]; n != nullptr; n = n->next)
+        if (strcmp(n->string, name) == 0 && n->flag != NODE_GROUP)
+            return n;
+    return nullptr;
+}
 
 static double now_ns()
 {
@@ -64,12 +73,6 @@ int main()
     t1 = now_ns();
     std::printf("put_hnode hit:     %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
 
-    t0 = now_ns();
-    for (unsigned o : order)
-        put_hnode_len(names[o].data(), names[o].size(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
-    t1 = now_ns();
-    std::printf("put_hnode_len hit: %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
-
     // A log's hosts are far from uniform: most hits come from few hosts.
     std::vector<unsigned> skewed(LOOKUPS);
     for (auto &o : skewed) {
@@ -78,23 +81,23 @@ int main()
     }
     t0 = now_ns();
     for (unsigned o : skewed)
-        put_hnode_len(names[o].data(), names[o].size(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
+        put_hnode(names[o].c_str(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
     t1 = now_ns();
-    std::printf("skewed hits (len): %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
+    std::printf("skewed hits:       %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
 
     // 1,000 hot hosts inside the full table: the cost without cache misses.
     t0 = now_ns();
     for (unsigned o : order) {
         unsigned h = o % 1000;
-        put_hnode_len(names[h].data(), names[h].size(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
+        put_hnode(names[h].c_str(), NODE_NORMAL, 1, 0, 100, &t_site, &sm_htab);
     }
     t1 = now_ns();
-    std::printf("hot set hits (len): %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
+    std::printf("hot set hits:      %.1f ns/lookup\n", (t1 - t0) / LOOKUPS);
 
     unsigned long found = 0;
     t0 = now_ns();
     for (int i = 0; i < LOOKUPS / 10; i++)
-        found += find_hnode_linear(&sm_htab, names[order[i]].c_str(), NODE_NORMAL) != nullptr;
+        found += chain_search(names[order[i]].c_str()) != nullptr;
     t1 = now_ns();
     std::printf("chain search:      %.1f ns/lookup (%lu found)\n", (t1 - t0) / (LOOKUPS / 10), found);
     std::printf("distinct sites %u\n", t_site);

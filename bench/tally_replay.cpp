@@ -21,6 +21,7 @@
 #include "record/cleanup.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
+#include "tally/node_store.h"
 #include "tally/nlist.h"
 
 static double now_ns()

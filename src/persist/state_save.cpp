@@ -11,6 +11,7 @@
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
+#include "tally/walk.h"
 
 static void write_counters(FILE *fp)
 {
@@ -35,30 +36,36 @@ static void write_counters(FILE *fp)
             (unsigned long)response[STATE_RESP_LINES].count);
 }
 
-static void write_sites(FILE *fp, const hnode_table *t)
+static void write_sites(FILE *fp, hnode_table *t)
 {
-    for (const hnode *n : t->bucket)
-        for (; n != nullptr; n = n->next)
-            fprintf(fp, "%s %d %lu %lu %.0f\n", n->string, (int)n->flag,
-                    (unsigned long)n->count, (unsigned long)n->files, n->xfer);
+    table_walk<hnode> w;
+    walk_begin(&w, t);
+    for (const hnode *n; (n = walk_next(&w)) != nullptr;)
+        fprintf(fp, "%s %d %lu %lu %.0f\n", n->string, (int)n->flag, (unsigned long)n->count,
+                (unsigned long)n->files, n->xfer);
     fputs("0 0 0 0 0\n", fp);
 }
 
 static void write_urls(FILE *fp, const unode_table *t)
 {
-    for (const unode *n : t->bucket)
-        for (; n != nullptr; n = n->next)
-            fprintf(fp, "%s\n%d %lu %lu %.0f\n", n->string, (int)n->flag,
-                    (unsigned long)n->count, (unsigned long)n->files, n->xfer);
+    table_walk<unode> w;
+    walk_begin(&w, t);
+    for (const unode *n; (n = walk_next(&w)) != nullptr;)
+        fprintf(fp, "%s\n%d %lu %lu %.0f\n", n->string, (int)n->flag, (unsigned long)n->count,
+                (unsigned long)n->files, n->xfer);
     fputs("0\n0 0 0 0\n", fp);
 }
 
 // Referrers and user agents: name line, then flag and count.
-template <typename Node> static void write_named(FILE *fp, Node *const *bucket, int with_nodes)
+template <typename Node, typename Table>
+static void write_named(FILE *fp, const Table *t, int with_nodes)
 {
-    for (int b = 0; with_nodes && b < MAXHASH; b++)
-        for (const Node *n = bucket[b]; n != nullptr; n = n->next)
+    if (with_nodes) {
+        table_walk<Node> w;
+        walk_begin(&w, t);
+        for (const Node *n; (n = walk_next(&w)) != nullptr;)
             fprintf(fp, "%s\n%d %lu\n", n->string, (int)n->flag, (unsigned long)n->count);
+    }
     fputs("0\n0 0\n", fp);
 }
 
@@ -79,13 +86,12 @@ void save_state()
     say_progress("%s\n", say_text(msg_put_data));
     write_counters(fp);
     write_sites(fp, &sm_htab);
-    sync_day_sites();
     write_sites(fp, &sd_htab);
     write_urls(fp, &um_htab);
     // t_ref and t_agent count only non-group entries: a table of group
     // entries alone is stored without them.
-    write_named(fp, rm_htab.bucket, t_ref != 0);
-    write_named(fp, am_htab.bucket, t_agent != 0);
+    write_named<rnode>(fp, &rm_htab, t_ref != 0);
+    write_named<anode>(fp, &am_htab, t_agent != 0);
     if (safe_commit(&sf) != 0)
         say_error("%s\n", say_text(msg_data_err));
 }

@@ -9,6 +9,7 @@
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "record/process.h"
+#include "tally/record_tally.h"
 
 // Echoes log text as "%s" would: up to its first NUL.
 static void echo_text(const char *text, size_t len)
@@ -58,6 +59,19 @@ static void reject_line()
     }
 }
 
+// Hands the host of the line after this one to the tallies to look up
+// ahead, when the block holds it: the first field, ended by a blank.
+static void look_ahead(const log_reader *r)
+{
+    const char *next;
+    size_t avail = peek_ahead(r, &next, HOSTNAME_SIZE);
+    const void *blank = memchr(next, ' ', avail);
+    if (blank == nullptr)
+        tally_look_ahead(nullptr, 0);
+    else
+        tally_look_ahead(next, (size_t)((const char *)blank - next));
+}
+
 int record_loop(log_reader *r)
 {
     const char *part;
@@ -72,9 +86,7 @@ int record_loop(log_reader *r)
             memcpy(buffer, part, len);
             buffer[len] = '\0';
             buffer_len = len;
-            const char *next;
-            size_t ahead = peek_ahead(r, &next, HOSTNAME_SIZE);
-            look_ahead(next, ahead);
+            look_ahead(r);
             if (parse_record() == 0)
                 reject_line();
             else if (process_record() == RECORD_NEW_MONTH)

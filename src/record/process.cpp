@@ -15,6 +15,7 @@
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
+#include "tally/record_tally.h"
 
 const char *const log_month[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -141,80 +142,32 @@ static int advance_time(const rec_time *t)
     return 0;
 }
 
-// Lengths of the cleaned fields, measured once per record, and the hashes
-// of the names the record is counted under. The host's is taken before
-// anything else and the others right after the cleanup, so that the index
-// slots of the host, the URL and the referrer are on their way while the
-// record is dated and checked.
-struct rec_lens {
-    size_t host, url, refer, agent;
-    uint64_t h_host, h_url, h_ref, h_agent;
-    int want_url, want_ref, want_agent;
-    int direct;  // the referrer "-", which the referrer table renames
-};
-
-// Hashes the names the record will be counted under and starts loading the
-// index slots of the URL and the referrer. (The agents of a month are few
-// and their table stays in the caches.)
-static void start_lookups(rec_lens *n)
-{
-    n->want_url = log_rec.resp_code == 200 || log_rec.resp_code == 304;
-    n->want_ref = ntop_refs != 0 && log_rec.refer[0] != '\0';
-    n->want_agent = ntop_agents != 0 && log_rec.agent[0] != '\0';
-    // The referrer table knows the hash of the new name of a direct request.
-    n->direct = log_rec.refer[0] == '-';
-    n->h_url = n->want_url ? tally_hash(log_rec.url, n->url, NODE_NORMAL) : 0;
-    n->h_ref = n->want_ref && !n->direct ? tally_hash(log_rec.refer, n->refer, NODE_NORMAL) : 0;
-    n->h_agent = n->want_agent ? tally_hash(log_rec.agent, n->agent, NODE_NORMAL) : 0;
-    if (n->want_url)
-        tally_prefetch(&um_htab.index, n->h_url);
-    if (n->want_ref && !n->direct)
-        tally_prefetch(&rm_htab.index, n->h_ref);
-}
-
 // Most lists are empty; the call is saved for them.
 static nlist *match(nlist *list, const char *str, size_t len)
 {
     return list != nullptr ? isinlist_len(list, str, len) : nullptr;
 }
 
-static int ignored(const rec_lens *n)
+static int ignored()
 {
-    return match(ignored_sites, log_rec.hostname, n->host) ||
-           match(ignored_urls, log_rec.url, n->url) ||
-           match(ignored_agents, log_rec.agent, n->agent) ||
-           match(ignored_refs, log_rec.refer, n->refer);
+    return match(ignored_sites, log_rec.hostname, log_len.hostname) ||
+           match(ignored_urls, log_rec.url, log_len.url) ||
+           match(ignored_agents, log_rec.agent, log_len.agent) ||
+           match(ignored_refs, log_rec.refer, log_len.refer);
 }
 
-static void count_tallies(int is_file, rec_lens *n)
+// The tables that ran out of memory, each with its message and its name.
+static void report_failed_tallies(int failed)
 {
-    uint64_t size = log_rec.xfer_size;
-    int want_url = n->want_url, want_ref = n->want_ref, want_agent = n->want_agent;
-    int direct = n->direct;
-    uint64_t h_host = n->h_host, h_url = n->h_url, h_ref = n->h_ref, h_agent = n->h_agent;
-    // The site's slot came with look_ahead; its node now, while the other
-    // names' slots arrive. (Fetching their nodes as well measured slower:
-    // the fetch waits for the slot it reads.)
-    tally_prefetch_node(&sm_htab.index, h_host);
-
-    int day_failed, month_failed;
-    put_site(log_rec.hostname, n->host, h_host, (uint32_t)is_file, size, &day_failed,
-             &month_failed);
-    if (day_failed)
+    if (failed & TALLY_FAILED_DAY_SITE)
         say_warning("%s %s\n", say_text(msg_nomem_dh), log_rec.hostname);
-    if (month_failed)
+    if (failed & TALLY_FAILED_MONTH_SITE)
         say_warning("%s %s\n", say_text(msg_nomem_mh), log_rec.hostname);
-    if (want_url && put_unode_hashed(log_rec.url, n->url, h_url, NODE_NORMAL, 1, size, &t_url,
-                                     &um_htab))
+    if (failed & TALLY_FAILED_URL)
         say_warning("%s %s\n", say_text(msg_nomem_u), log_rec.url);
-    if (want_ref) {
-        if (put_rnode_hashed(log_rec.refer, n->refer, h_ref, NODE_NORMAL, 1, &t_ref, &rm_htab))
-            say_warning("%s %s\n", say_text(msg_nomem_r), log_rec.refer);
-        if (direct)  // rewritten in place as "- (Direct Request)"
-            n->refer = strnlen(log_rec.refer, sizeof log_rec.refer);
-    }
-    if (want_agent && put_anode_hashed(log_rec.agent, n->agent, h_agent, NODE_NORMAL, 1,
-                                       &t_agent, &am_htab))
+    if (failed & TALLY_FAILED_REF)
+        say_warning("%s %s\n", say_text(msg_nomem_r), log_rec.refer);
+    if (failed & TALLY_FAILED_AGENT)
         say_warning("%s %s\n", say_text(msg_nomem_a), log_rec.agent);
 }
 
@@ -238,85 +191,63 @@ static void count_counters(const rec_time *t, int is_file)
 
 // Group entries are named by the pattern; the tally functions get a copy
 // they may change, never the list entry itself.
-static void count_groups(int is_file, const rec_lens *n)
+static void count_groups(int is_file)
 {
     uint64_t size = log_rec.xfer_size;
     char name[NLIST_SIZE + 20];
     nlist *g;
-    if ((g = match(group_urls, log_rec.url, n->url)) != nullptr) {
+    if ((g = match(group_urls, log_rec.url, log_len.url)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_unode(name, NODE_GROUP, 1, size, &ul_bogus, &um_htab))
             say_warning("%s %s\n", say_text(msg_nomem_u), g->string);
     }
-    if ((g = match(group_sites, log_rec.hostname, n->host)) != nullptr) {
+    if ((g = match(group_sites, log_rec.hostname, log_len.hostname)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_hnode(name, NODE_GROUP, 1, (uint32_t)is_file, size, &ul_bogus, &sm_htab))
             say_warning("%s %s\n", say_text(msg_nomem_mh), g->string);
     }
-    if ((g = match(group_refs, log_rec.refer, n->refer)) != nullptr) {
+    if ((g = match(group_refs, log_rec.refer, log_len.refer)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_rnode(name, NODE_GROUP, 1, &ul_bogus, &rm_htab))
             say_warning("%s %s\n", say_text(msg_nomem_r), g->string);
     }
-    if ((g = match(group_agents, log_rec.agent, n->agent)) != nullptr) {
+    if ((g = match(group_agents, log_rec.agent, log_len.agent)) != nullptr) {
         snprintf(name, sizeof name, "%s", g->string);
         if (put_anode(name, NODE_GROUP, 1, &ul_bogus, &am_htab))
             say_warning("%s %s\n", say_text(msg_nomem_a), g->string);
     }
 }
 
-// The index hash of the host look_ahead saw last: the next record's, most likely.
-static uint64_t next_host_hash;
-static int next_host_seen;
-
-void look_ahead(const char *next, size_t avail)
-{
-    if (next_host_seen)
-        tally_prefetch_node(&sm_htab.index, next_host_hash);
-    size_t window = avail < (size_t)HOSTNAME_SIZE ? avail : (size_t)HOSTNAME_SIZE;
-    const void *blank = memchr(next, ' ', window);
-    if (blank == nullptr) {
-        next_host_seen = 0;
-        return;
-    }
-    next_host_hash = tally_hash(next, (size_t)((const char *)blank - next), NODE_NORMAL);
-    next_host_seen = 1;
-    tally_prefetch(&sm_htab.index, next_host_hash);
-}
-
 // The ignore lists, then the counting: what is left of a record once the
 // time has moved to it.
-static void count_record(const rec_time *t, rec_lens *n)
+static void count_record(const rec_time *t)
 {
-    if (ignored(n)) {
+    if (ignored()) {
         ign_rec++;
         return;
     }
     response[resp_row(log_rec.resp_code)].count++;
     int is_file = log_rec.resp_code == 200;
-    count_tallies(is_file, n);
+    int failed = tally_record(&log_rec, &log_len);
+    if (failed)
+        report_failed_tallies(failed);
     count_counters(t, is_file);
-    count_groups(is_file, n);
+    count_groups(is_file);
 }
 
-// The record of a new month, while its caller closes the old month.
+// The time of the record of a new month, while its caller closes the old
+// month; the record itself waits in log_rec.
 static rec_time waiting_time;
-static rec_lens waiting_lens;
 
 int process_record()
 {
-    rec_lens n;
-    n.host = log_len.hostname;
-    n.h_host = tally_hash(log_rec.hostname, n.host, NODE_NORMAL);
-    tally_prefetch(&sm_htab.index, n.h_host);
     // Cleaning a record that turns out bad or counted already changes
     // nothing but its fields, which are then not used.
     field_lens cleaned = {log_len.url, log_len.refer, log_len.agent};
     clean_record_lens(&cleaned);
-    n.url = cleaned.url;
-    n.refer = cleaned.refer;
-    n.agent = cleaned.agent;
-    start_lookups(&n);
+    log_len.url = cleaned.url;
+    log_len.refer = cleaned.refer;
+    log_len.agent = cleaned.agent;
     rec_time t;
     if (!read_date(&t)) {
         bad_rec++;
@@ -337,10 +268,9 @@ int process_record()
     }
     if (advance_time(&t)) {
         waiting_time = t;
-        waiting_lens = n;
         return RECORD_NEW_MONTH;
     }
-    count_record(&t, &n);
+    count_record(&t);
     return RECORD_DONE;
 }
 
@@ -350,5 +280,5 @@ void count_waiting_record()
     cur_month = t->month;
     cur_year = t->year;
     f_day = l_day = t->day;
-    count_record(t, &waiting_lens);
+    count_record(t);
 }

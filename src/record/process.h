@@ -16,9 +16,3 @@ enum { RECORD_DONE = 0, RECORD_NEW_MONTH = 1 };
 // count_waiting_record, which begins the new month and counts it.
 int process_record();
 void count_waiting_record();
-// Called before each line is parsed with the start of the line after it
-// (avail bytes at next): the month's index slot of that line's host is
-// fetched now, and its node at the next call, when its own turn comes; so
-// the site lookup, which misses the caches for most records of a big month,
-// finds both there. Only a guess: a line it misreads costs a wasted fetch.
-void look_ahead(const char *next, size_t avail);

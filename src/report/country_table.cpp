@@ -87,7 +87,10 @@ void top_ctry_table()
 {
     if (!country_table_wanted())
         return;
-    walk_table(sm_htab.bucket, add_site_to_country);
+    table_walk<hnode> w;
+    walk_begin(&w, &sm_htab);
+    for (hnode *p; (p = walk_next(&w)) != nullptr;)
+        add_site_to_country(p);
     write_ctry_table();
 }
 

@@ -21,46 +21,42 @@
 #include "tally/hashtab.h"
 #include "tally/walk.h"
 
-// Empties the n slots, walks the table and returns the number of slots
-// filled. also(node) is called for every node of the walk, hidden ones too,
-// so one walk can serve a second purpose.
-template <typename Node, typename Also>
-static int select_top(Node *const *bucket, Node **slots, int n, Also also)
+// Offers node p to the top table being chosen in slots[0..n), of which
+// *filled are in use in descending order of hits.
+template <typename Node> static void offer_top(Node **slots, int n, int *filled, Node *p)
 {
-    int want = slots != nullptr && n > 0;
-    if (want)
-        memset(slots, 0, sizeof *slots * (size_t)n);
-    int filled = 0;
-    walk_table(bucket, [&](Node *p) {
-        also(p);
-        if (!want || p->flag == NODE_HIDDEN)
-            return;
-        // slots[0..filled) descend, so "count <= p->count" is false up to
-        // some point and true from there on: find that point by halving.
-        int lo = 0, hi = filled;
-        while (lo < hi) {
-            int mid = lo + (hi - lo) / 2;
-            if (slots[mid]->count <= p->count)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        if (lo >= n)
-            return;
-        int last = filled < n ? filled : n - 1;  // the slot the tail moves into
-        memmove(&slots[lo + 1], &slots[lo], sizeof *slots * (size_t)(last - lo));
-        slots[lo] = p;
-        if (filled < n)
-            filled++;
-    });
-    return filled;
+    // slots[0..filled) descend, so "count <= p->count" is false up to some
+    // point and true from there on: find that point by halving.
+    int lo = 0, hi = *filled;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (slots[mid]->count <= p->count)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo >= n)
+        return;
+    int last = *filled < n ? *filled : n - 1;  // the slot the tail moves into
+    memmove(&slots[lo + 1], &slots[lo], sizeof *slots * (size_t)(last - lo));
+    slots[lo] = p;
+    if (*filled < n)
+        (*filled)++;
 }
 
-template <typename Node> static int select_top(Node *const *bucket, Node **slots, int n)
+// Empties the n slots, walks the table and returns the number of slots filled.
+template <typename Node, typename Table> static int select_top(Table *t, Node **slots, int n)
 {
     if (slots == nullptr || n <= 0)
         return 0;
-    return select_top(bucket, slots, n, [](const Node *) {});
+    memset(slots, 0, sizeof *slots * (size_t)n);
+    int filled = 0;
+    table_walk<Node> w;
+    walk_begin(&w, t);
+    for (Node *p; (p = walk_next(&w)) != nullptr;)
+        if (p->flag != NODE_HIDDEN)
+            offer_top(slots, n, &filled, p);
+    return filled;
 }
 
 // The number in the heading: the rows listed, but never more than the total
@@ -106,8 +102,19 @@ static void write_hit_cells(int pos, uint32_t count)
 int select_sites(int with_countries)
 {
     if (!with_countries)
-        return select_top(sm_htab.bucket, top_sites, ntop_sites);
-    return select_top(sm_htab.bucket, top_sites, ntop_sites, add_site_to_country);
+        return select_top(&sm_htab, top_sites, ntop_sites);
+    int want = top_sites != nullptr && ntop_sites > 0;
+    if (want)
+        memset(top_sites, 0, sizeof *top_sites * (size_t)ntop_sites);
+    int filled = 0;
+    table_walk<hnode> w;
+    walk_begin(&w, &sm_htab);
+    for (hnode *p; (p = walk_next(&w)) != nullptr;) {
+        add_site_to_country(p);  // hidden sites too
+        if (want && p->flag != NODE_HIDDEN)
+            offer_top(top_sites, ntop_sites, &filled, p);
+    }
+    return filled;
 }
 
 void top_sites_table() { write_top_sites(select_sites(0)); }
@@ -141,7 +148,7 @@ void write_top_sites(int filled)
 
 void top_urls_table()
 {
-    int filled = select_top(um_htab.bucket, top_urls, ntop_urls);
+    int filled = select_top(&um_htab, top_urls, ntop_urls);
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPURLS\"></A>\n", out_fp);
@@ -188,7 +195,7 @@ void top_refs_table()
 {
     if (t_ref == 0)
         return;
-    int filled = select_top(rm_htab.bucket, top_refs, ntop_refs);
+    int filled = select_top(&rm_htab, top_refs, ntop_refs);
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPREFS\"></A>\n", out_fp);
@@ -216,7 +223,7 @@ void top_agents_table()
 {
     if (t_agent == 0)
         return;
-    int filled = select_top(am_htab.bucket, top_agents, ntop_agents);
+    int filled = select_top(&am_htab, top_agents, ntop_agents);
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPAGENTS\"></A>\n", out_fp);

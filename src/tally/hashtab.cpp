@@ -126,12 +126,6 @@ static int add_unode(const char *str, size_t len, int type, uint32_t count, doub
     return 0;
 }
 
-int put_hnode_len(const char *str, size_t len, int type, uint32_t count, uint32_t file,
-                  uint64_t xfer, uint32_t *ctr, hnode_table *htab)
-{
-    return add_hnode(str, len, type, count, file, (double)xfer, ctr, htab);
-}
-
 int put_hnode(const char *str, int type, uint32_t count, uint32_t file, uint64_t xfer,
               uint32_t *ctr, hnode_table *htab)
 {
@@ -142,12 +136,6 @@ int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, dou
                    uint32_t *ctr, hnode_table *htab)
 {
     return add_hnode(str, strlen(str), type, count, file, xfer, ctr, htab);
-}
-
-int put_unode_len(const char *str, size_t len, int type, uint32_t count, uint64_t xfer,
-                  uint32_t *ctr, unode_table *htab)
-{
-    return add_unode(str, len, type, count, (double)xfer, ctr, htab);
 }
 
 int put_unode(const char *str, int type, uint32_t count, uint64_t xfer, uint32_t *ctr,
@@ -181,15 +169,9 @@ int put_rnode_hashed(char *str, size_t len, uint64_t h, int type, uint32_t count
     return 0;
 }
 
-int put_rnode_len(char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
-                  rnode_table *htab)
-{
-    return put_rnode_hashed(str, len, 0, type, count, ctr, htab);
-}
-
 int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *htab)
 {
-    return put_rnode_len(str, strlen(str), type, count, ctr, htab);
+    return put_rnode_hashed(str, strlen(str), 0, type, count, ctr, htab);
 }
 
 int put_anode_hashed(const char *str, size_t len, uint64_t h, int type, uint32_t count,
@@ -204,15 +186,9 @@ int put_anode_hashed(const char *str, size_t len, uint64_t h, int type, uint32_t
     return 0;
 }
 
-int put_anode_len(const char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
-                  anode_table *htab)
-{
-    return put_anode_hashed(str, len, 0, type, count, ctr, htab);
-}
-
 int put_anode(const char *str, int type, uint32_t count, uint32_t *ctr, anode_table *htab)
 {
-    return put_anode_len(str, strlen(str), type, count, ctr, htab);
+    return put_anode_hashed(str, strlen(str), 0, type, count, ctr, htab);
 }
 
 // One step for the whole table: the heads, the index and the pool.
@@ -234,18 +210,6 @@ void del_hlist(hnode_table *htab)
 void del_ulist(unode_table *htab) { del_list(htab); }
 void del_rlist(rnode_table *htab) { del_list(htab); }
 void del_alist(anode_table *htab) { del_list(htab); }
-
-hnode *find_hnode_linear(const hnode_table *htab, const char *str, int type)
-{
-    size_t len = strlen(str);
-    if (len > HNODE_CAP)
-        len = HNODE_CAP;
-    for (hnode *n = htab->bucket[hash_len(str, len)]; n != nullptr; n = n->next)
-        if (n->len == len && memcmp(n->string, str, len) == 0 &&
-            (n->flag == type || (n->flag != NODE_GROUP && type != NODE_GROUP)))
-            return n;
-    return nullptr;
-}
 
 uint64_t tally_hash(const char *str, size_t len, int type)
 {

@@ -6,6 +6,8 @@
 // not walk the chains: an open-addressing index keyed by a 64-bit hash of
 // (name, is-group) finds the same node a linear chain search would. Nodes
 // and their names live in a pool that the table empties in one step.
+// The index and the pool are the tables' own (tally/node_store.h); readers
+// walk a table with tally/walk.h, never by its buckets.
 #pragma once
 
 #include <cstddef>
@@ -88,65 +90,19 @@ extern uint32_t ul_bogus;    // counter passed where no total may change
 
 // Bucket of a name: h = h*31 + (signed char)c over the name, then h & 0x7FF.
 unsigned hash(const char *str);
-unsigned hash_len(const char *str, size_t len);
 
 // Add to the entry of that name and kind, creating it when needed; the
 // counter is raised when a non-group node is created. 0 = done, 1 = no memory.
 // put_rnode rewrites a name beginning with "-" in place to "- (Direct Request)",
-// so str must be a writable buffer of at least 19 bytes.
+// so str must be a writable buffer of at least 19 bytes. (The record path
+// counts its records through tally_record, tally/record_tally.h; these serve
+// the group entries and the state file.)
 int put_hnode(const char *str, int type, uint32_t count, uint32_t file, uint64_t xfer,
               uint32_t *ctr, hnode_table *htab);
 int put_unode(const char *str, int type, uint32_t count, uint64_t xfer, uint32_t *ctr,
               unode_table *htab);
 int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *htab);
 int put_anode(const char *str, int type, uint32_t count, uint32_t *ctr, anode_table *htab);
-
-// The same with the name given as str[0..len), for callers that know the
-// length: the record path saves a strlen per call. str need not be
-// terminated, except that put_rnode_len still needs 19 writable bytes.
-int put_hnode_len(const char *str, size_t len, int type, uint32_t count, uint32_t file,
-                  uint64_t xfer, uint32_t *ctr, hnode_table *htab);
-int put_unode_len(const char *str, size_t len, int type, uint32_t count, uint64_t xfer,
-                  uint32_t *ctr, unode_table *htab);
-int put_rnode_len(char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
-                  rnode_table *htab);
-int put_anode_len(const char *str, size_t len, int type, uint32_t count, uint32_t *ctr,
-                  anode_table *htab);
-
-// The record path looks up a host (once for the day's and the month's site
-// tables, see put_site), a URL, a referrer and an agent: it hashes each name
-// once with tally_hash and prefetches the index slots with tally_prefetch
-// before the lookups, so their cache misses overlap. The hash is only valid for a name no longer than
-// its kind's capacity; the _hashed functions fall back to hashing themselves
-// when the name is longer or (put_rnode_hashed) is rewritten as a direct request.
-uint64_t tally_hash(const char *str, size_t len, int type);
-void tally_prefetch(const node_index *ix, uint64_t hash);
-// Once the slot has arrived: starts loading the node it points at.
-void tally_prefetch_node(const node_index *ix, uint64_t hash);
-int put_unode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
-                     uint64_t xfer, uint32_t *ctr, unode_table *htab);
-int put_rnode_hashed(char *str, size_t len, uint64_t hash, int type, uint32_t count,
-                     uint32_t *ctr, rnode_table *htab);
-int put_anode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
-                     uint32_t *ctr, anode_table *htab);
-
-// A record's site, added to the day's table (counter dt_site) and the
-// month's (counter t_site) as two put_hnode calls would. The month's node
-// remembers the day's node of the same name until the day's table is
-// emptied, so most records need one lookup instead of two. The results are
-// those of the two calls: *day_failed and *month_failed are set to 1 when
-// memory was exhausted.
-//
-// While the day's table is empty, the day's sites are kept on the month's
-// nodes (day_count, day_files, day_xfer) in the order they first came, and
-// the day's table is filled from them only when it is looked at: a site's
-// first record of the day then costs no node and no lookup of its own.
-// sync_day_sites fills the day's table; the put functions do it themselves
-// before they change the day's table, and every reader of sd_htab (the state
-// file) calls it first.
-void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
-              int *day_failed, int *month_failed);
-void sync_day_sites();
 
 // The state restore adds stored byte totals whole, not through a 32-bit amount.
 int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, double xfer,
@@ -160,9 +116,6 @@ void del_hlist(hnode_table *htab);
 void del_ulist(unode_table *htab);
 void del_rlist(rnode_table *htab);
 void del_alist(anode_table *htab);
-
-// The node a linear search of the chain finds (for tests of the index).
-hnode *find_hnode_linear(const hnode_table *htab, const char *str, int type);
 
 // Test hook: while nonzero, every allocation of the tables fails as if memory
 // were exhausted. Always 0 in the program.

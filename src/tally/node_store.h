@@ -1,6 +1,8 @@
-// tally/node_store.h -- what the tally tables are built from (internal to tally/).
-// The 64-bit name hash, the open-addressing index that finds a node without
-// walking its chain, and the pool the nodes and their names are carved from.
+// tally/node_store.h -- what the tally tables are built from (internal to tally/;
+// the tests and the benchmarks look in too). The 64-bit name hash, the
+// open-addressing index that finds a node without walking its chain, the
+// pool the nodes and their names are carved from, and the lookups of the
+// record path that know a name's hash already.
 #pragma once
 
 #include <cstddef>
@@ -88,3 +90,40 @@ Node *index_find(const node_index *ix, uint64_t hash, const char *name, size_t l
             return n;
     }
 }
+
+// Bucket of str[0..len) (hash() of hashtab.h for a terminated name).
+unsigned hash_len(const char *str, size_t len);
+
+// The record path (tally_record) hashes each name once with tally_hash and
+// prefetches the index slots with tally_prefetch before the lookups, so their
+// cache misses overlap. The hash is only valid for a name no longer than its
+// kind's capacity; the _hashed functions fall back to hashing themselves when
+// the name is longer or (put_rnode_hashed) is rewritten as a direct request.
+uint64_t tally_hash(const char *str, size_t len, int type);
+void tally_prefetch(const node_index *ix, uint64_t hash);
+// Once the slot has arrived: starts loading the node it points at.
+void tally_prefetch_node(const node_index *ix, uint64_t hash);
+int put_unode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
+                     uint64_t xfer, uint32_t *ctr, unode_table *htab);
+int put_rnode_hashed(char *str, size_t len, uint64_t hash, int type, uint32_t count,
+                     uint32_t *ctr, rnode_table *htab);
+int put_anode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
+                     uint32_t *ctr, anode_table *htab);
+
+// A record's site, added to the day's table (counter dt_site) and the
+// month's (counter t_site) as two put_hnode calls would. The month's node
+// remembers the day's node of the same name until the day's table is
+// emptied, so most records need one lookup instead of two. The results are
+// those of the two calls: *day_failed and *month_failed are set to 1 when
+// memory was exhausted.
+//
+// While the day's table is empty, the day's sites are kept on the month's
+// nodes (day_count, day_files, day_xfer) in the order they first came, and
+// the day's table is filled from them only when it is looked at: a site's
+// first record of the day then costs no node and no lookup of its own.
+// sync_day_sites fills the day's table; the put functions do it themselves
+// before they change the day's table, and the walk of the day's table
+// (walk_begin) before it reads it.
+void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
+              int *day_failed, int *month_failed);
+void sync_day_sites();

@@ -1,11 +1,21 @@
 // tally/walk.h -- visiting a tally table's nodes in walking order, quickly.
 //
 // The walking order (buckets 0..2047, each chain from its head) decides ties
-// in the top tables, and the order in which amounts are summed. Following one
-// chain node by node waits for memory at nearly every step once a month holds
-// a few hundred thousand nodes, so walk_table follows sixteen chains at once,
-// noting each chain's nodes, and then visits the notes chain by chain: the
-// order is the same, and sixteen cache misses are under way instead of one.
+// in the top tables, the order in which amounts are summed and the order of
+// the state file. Following one chain node by node waits for memory at
+// nearly every step once a month holds a few hundred thousand nodes, so a
+// walk follows sixteen chains at once, noting each chain's nodes, and then
+// hands out the notes chain by chain: the order is the same, and sixteen
+// cache misses are under way instead of one.
+//
+// Every reader of a table walks it this way:
+//     table_walk<hnode> w;
+//     walk_begin(&w, &sm_htab);
+//     for (hnode *p; (p = walk_next(&w)) != nullptr;)
+//         ...
+// A walk of the day's site table first brings it up to date with the day's
+// sites that the month's nodes still hold (see hashtab.cpp), so it always
+// sees every site of the day. The notes are shared: one walk at a time.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +24,21 @@
 
 enum { WALK_LANES = 16 };
 
+template <typename Node> struct table_walk {
+    Node *const *bucket;
+    int base;        // first of the sixteen buckets being handed out
+    int lane;        // the lane (bucket base + lane) being handed out
+    size_t at;       // its next note
+    int one_by_one;  // no room for the notes: these chains node by node
+    Node *chain;     // the next node when one_by_one
+};
+
+void walk_begin(table_walk<hnode> *w, hnode_table *t);
+void walk_begin(table_walk<unode> *w, const unode_table *t);
+void walk_begin(table_walk<rnode> *w, const rnode_table *t);
+void walk_begin(table_walk<anode> *w, const anode_table *t);
+
+// What the walk keeps of the sixteen chains it follows at once.
 struct walk_lane {
     void **nodes;
     size_t len, cap;
@@ -23,46 +48,71 @@ extern walk_lane walk_lanes[WALK_LANES];
 // Appends node to the lane; 1 when memory is exhausted (the lane unchanged).
 int walk_lane_push(walk_lane *lane, void *node);
 
-// Calls visit(node) for every node of the table in walking order.
-template <typename Node, typename Visit> void walk_table(Node *const *bucket, Visit visit)
+// Notes the chains of buckets w->base .. w->base + 15, or, without room for
+// the notes, sets the walk to follow them one node at a time.
+template <typename Node> void walk_gather(table_walk<Node> *w)
 {
     static_assert((int)MAXHASH % (int)WALK_LANES == 0, "the lanes cover the buckets evenly");
-    for (int b = 0; b < MAXHASH; b += WALK_LANES) {
-        Node *cur[WALK_LANES];
-        int live = 0, failed = 0;
+    Node *cur[WALK_LANES];
+    int live = 0;
+    for (int k = 0; k < WALK_LANES; k++) {
+        cur[k] = w->bucket[w->base + k];
+        walk_lanes[k].len = 0;
+        live += cur[k] != nullptr;
+    }
+    w->lane = 0;
+    w->at = 0;
+    w->one_by_one = 0;
+    while (live > 0) {
         for (int k = 0; k < WALK_LANES; k++) {
-            cur[k] = bucket[b + k];
-            walk_lanes[k].len = 0;
-            live += cur[k] != nullptr;
-        }
-        while (live > 0 && !failed) {
-            for (int k = 0; k < WALK_LANES; k++) {
-                if (cur[k] == nullptr)
-                    continue;
-                if (walk_lane_push(&walk_lanes[k], cur[k]) != 0) {
-                    failed = 1;
-                    break;
-                }
-                // The visit reads the node's first bytes, which may lie on
-                // another cache line than its next pointer.
-                __builtin_prefetch(cur[k]);
-                cur[k] = cur[k]->next;
-                live -= cur[k] == nullptr;
+            if (cur[k] == nullptr)
+                continue;
+            if (walk_lane_push(&walk_lanes[k], cur[k]) != 0) {
+                w->one_by_one = 1;
+                w->chain = w->bucket[w->base];
+                return;
             }
-        }
-        if (failed) {  // no room for the notes: these chains one node at a time
-            for (int k = 0; k < WALK_LANES; k++)
-                for (Node *p = bucket[b + k]; p != nullptr; p = p->next)
-                    visit(p);
-            continue;
-        }
-        for (int k = 0; k < WALK_LANES; k++) {
-            const walk_lane *lane = &walk_lanes[k];
-            for (size_t i = 0; i < lane->len; i++) {
-                if (i + 8 < lane->len)
-                    __builtin_prefetch(lane->nodes[i + 8]);
-                visit((Node *)lane->nodes[i]);
-            }
+            // The reader looks at the node's first bytes, which may lie on
+            // another cache line than its next pointer.
+            __builtin_prefetch(cur[k]);
+            cur[k] = cur[k]->next;
+            live -= cur[k] == nullptr;
         }
     }
+}
+
+// The next node of the walk, or null at its end.
+template <typename Node> Node *walk_next(table_walk<Node> *w)
+{
+    for (;;) {
+        if (w->one_by_one) {
+            while (w->chain == nullptr && ++w->lane < WALK_LANES)
+                w->chain = w->bucket[w->base + w->lane];
+            if (w->chain != nullptr) {
+                Node *p = w->chain;
+                w->chain = p->next;
+                return p;
+            }
+        } else {
+            for (; w->lane < WALK_LANES; w->lane++, w->at = 0) {
+                const walk_lane *lane = &walk_lanes[w->lane];
+                if (w->at < lane->len) {
+                    if (w->at + 8 < lane->len)
+                        __builtin_prefetch(lane->nodes[w->at + 8]);
+                    return (Node *)lane->nodes[w->at++];
+                }
+            }
+        }
+        w->base += WALK_LANES;
+        if (w->base >= MAXHASH)
+            return nullptr;
+        walk_gather(w);
+    }
+}
+
+template <typename Node> void walk_start(table_walk<Node> *w, Node *const *bucket)
+{
+    w->bucket = bucket;
+    w->base = 0;
+    walk_gather(w);
 }

@@ -48,5 +48,5 @@ TEST(SampleLog, TotalsMatchIndependentCounts)
     EXPECT_EQ(listed, t_hit);
     EXPECT_EQ(t_file, 9126u);
     EXPECT_EQ(t_site, 1753u);
-    EXPECT_EQ(count_entries<hnode>(sm_htab), 1753);
+    EXPECT_EQ(count_nodes(sm_htab), 1753);
 }

@@ -22,7 +22,7 @@ TEST_F(StateFile, BadFirstLineMakesTheFileUnusable)
         EXPECT_STREQ(cur_tstamp, "00000000000000");
         EXPECT_EQ(cur_year + cur_month + cur_day + cur_hour + cur_min + cur_sec, 0);
         EXPECT_EQ(t_hit, 0u);
-        EXPECT_EQ(node_count(sm_htab), 0);
+        EXPECT_EQ(count_nodes(sm_htab), 0);
     }
 }
 
@@ -52,13 +52,13 @@ TEST_F(StateFile, BadNodeLinesAreSkippedAndTheRestIsRead)
                               "0\n0 0\n");
     EXPECT_EQ(err, repeat(bad_data(), 12));
     EXPECT_EQ(check_dup, 1);
-    EXPECT_EQ(node_count(sm_htab), 2);
+    EXPECT_EQ(count_nodes(sm_htab), 2);
     EXPECT_NE(find_node(sm_htab, "good2"), nullptr);
-    EXPECT_EQ(node_count(um_htab), 1);
+    EXPECT_EQ(count_nodes(um_htab), 1);
     EXPECT_NE(find_node(um_htab, "/u3"), nullptr);
-    EXPECT_EQ(node_count(rm_htab), 1);
+    EXPECT_EQ(count_nodes(rm_htab), 1);
     EXPECT_EQ(find_node(rm_htab, "r2")->count, 3u);
-    EXPECT_EQ(node_count(am_htab), 0);
+    EXPECT_EQ(count_nodes(am_htab), 0);
 }
 
 TEST_F(StateFile, BadCounterNumberIsReportedAndStopsItsLine)
@@ -101,7 +101,7 @@ TEST_F(StateFile, OverlongLinesKeepNamesAndNumbersPaired)
                               "/next\n0 1 0 1\n"
                               "0\n0 0 0 0\n0\n0 0\n0\n0 0\n");
     EXPECT_EQ(err, bad_data() + "[new_unode] Warning: String exceeds storage size\n");
-    EXPECT_EQ(node_count(sm_htab), 1);
+    EXPECT_EQ(count_nodes(sm_htab), 1);
     EXPECT_NE(find_node(sm_htab, "next.site"), nullptr);
     EXPECT_EQ(find_node(um_htab, long_url.substr(0, 128))->count, 4u);
     EXPECT_EQ(find_node(um_htab, "/next")->count, 1u);

@@ -10,6 +10,7 @@
 #include "driver/reset.h"
 #include "persist/state.h"
 #include "support/run_program.h"
+#include "support/tables.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
@@ -34,24 +35,6 @@ inline std::string state_head(const std::string &when, const std::string &totals
 
 // The end lines of all five sections with no node in any.
 inline const char *const empty_sections = "0 0 0 0 0\n0 0 0 0 0\n0\n0 0 0 0\n0\n0 0\n0\n0 0\n";
-
-template <typename Table> int node_count(const Table &t)
-{
-    int n = 0;
-    for (auto *p : t.bucket)
-        for (; p != nullptr; p = p->next)
-            n++;
-    return n;
-}
-
-template <typename Table> auto *find_node(const Table &t, const std::string &name)
-{
-    for (auto *p : t.bucket)
-        for (; p != nullptr; p = p->next)
-            if (name == p->string)
-                return p;
-    return decltype(t.bucket[0])(nullptr);
-}
 
 struct StateFile : testing::Test {
     temp_dir dir;

@@ -79,7 +79,7 @@ TEST_F(StateFile, RoundTripOfAHandFilledMonth)
     EXPECT_EQ(abc->count, 3u);
     EXPECT_EQ(abc->files, 2u);
     EXPECT_EQ(abc->xfer, 3000.0);
-    EXPECT_EQ(node_count(sd_htab), 1);
+    EXPECT_EQ(count_nodes(sd_htab), 1);
     EXPECT_EQ(find_node(um_htab, "/x")->xfer, 5000.0);
     EXPECT_EQ(find_node(rm_htab, "- (Direct Request)")->count, 5u);
     EXPECT_EQ(find_node(am_htab, "Mozilla/4.04 [en]")->count, 5u);
@@ -137,8 +137,8 @@ TEST_F(StateFile, TableOfGroupEntriesAloneIsStoredWithoutThem)
     EXPECT_EQ(read_file(path), state_head("1998 5 1 0 0 0") + empty_sections);
     clear_month();
     EXPECT_EQ(restore(read_file(path)), "");
-    EXPECT_EQ(node_count(rm_htab), 0);
-    EXPECT_EQ(node_count(am_htab), 0);
+    EXPECT_EQ(count_nodes(rm_htab), 0);
+    EXPECT_EQ(count_nodes(am_htab), 0);
 }
 
 TEST_F(StateFile, FailedSaveKeepsThePreviousFile)

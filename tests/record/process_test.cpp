@@ -13,8 +13,8 @@
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
 
-static hnode *month_site(const char *name) { return find_entry<hnode>(sm_htab, name, 0); }
-static unode *url_entry(const char *name) { return find_entry<unode>(um_htab, name, 0); }
+static hnode *month_site(const char *name) { return find_entry(sm_htab, name, 0); }
+static unode *url_entry(const char *name) { return find_entry(um_htab, name, 0); }
 
 TEST(ProcessRecord, CountsMonthDayAndHourFigures)
 {
@@ -77,12 +77,11 @@ TEST(ProcessRecord, CountsMonthDayAndHourFigures)
     EXPECT_EQ(month_site("c.d.com")->count, 2u);
     EXPECT_EQ(month_site("c.d.com")->files, 0u);
     EXPECT_EQ(month_site("a.b.de")->files, 2u);
-    sync_day_sites();
-    EXPECT_EQ(find_entry<hnode>(sd_htab, "a.b.de", 0), nullptr);  // the day's table was emptied
-    ASSERT_NE(find_entry<rnode>(rm_htab, "- (Direct Request)", 0), nullptr);
-    EXPECT_EQ(find_entry<rnode>(rm_htab, "- (Direct Request)", 0)->count, 2u);
-    ASSERT_NE(find_entry<anode>(am_htab, "Lynx/2.8", 0), nullptr);
-    EXPECT_EQ(find_entry<anode>(am_htab, "Lynx/2.8", 0)->count, 2u);
+    EXPECT_EQ(find_entry(sd_htab, "a.b.de", 0), nullptr);  // the day's table was emptied
+    ASSERT_NE(find_entry(rm_htab, "- (Direct Request)", 0), nullptr);
+    EXPECT_EQ(find_entry(rm_htab, "- (Direct Request)", 0)->count, 2u);
+    ASSERT_NE(find_entry(am_htab, "Lynx/2.8", 0), nullptr);
+    EXPECT_EQ(find_entry(am_htab, "Lynx/2.8", 0)->count, 2u);
 }
 
 TEST(ProcessRecord, ResponseCodesFilesAndUrls)
@@ -202,12 +201,11 @@ TEST(ProcessRecord, MonthCloseStartsNewMonthFromEmptyTables)
     EXPECT_EQ(tm_hit[0], 1u);
     EXPECT_EQ(response[resp_row(200)].count, 0u);
     EXPECT_EQ(response[resp_row(404)].count, 1u);
-    EXPECT_EQ(count_entries<hnode>(sm_htab), 1);
-    sync_day_sites();
-    EXPECT_EQ(count_entries<hnode>(sd_htab), 1);
-    EXPECT_EQ(count_entries<unode>(um_htab), 0);
-    EXPECT_EQ(count_entries<rnode>(rm_htab), 1);
-    EXPECT_EQ(count_entries<anode>(am_htab), 1);
+    EXPECT_EQ(count_nodes(sm_htab), 1);
+    EXPECT_EQ(count_nodes(sd_htab), 1);
+    EXPECT_EQ(count_nodes(um_htab), 0);
+    EXPECT_EQ(count_nodes(rm_htab), 1);
+    EXPECT_EQ(count_nodes(am_htab), 1);
     EXPECT_NE(month_site("c"), nullptr);
 }
 
@@ -276,8 +274,8 @@ TEST(ProcessRecord, IgnoreListsDropRecordAfterTimeMoved)
         EXPECT_EQ(t_site, 0u);
         EXPECT_EQ(dt_site, 0u);
         EXPECT_EQ(response[resp_row(200)].count, 0u);
-        EXPECT_EQ(count_entries<hnode>(sm_htab), 0);
-        EXPECT_EQ(count_entries<rnode>(rm_htab), 0);
+        EXPECT_EQ(count_nodes(sm_htab), 0);
+        EXPECT_EQ(count_nodes(rm_htab), 0);
     }
 }
 
@@ -349,21 +347,20 @@ TEST(ProcessRecord, GroupsCountedUnderFirstMatchingPattern)
     EXPECT_EQ(t_ref, 1u);
     EXPECT_EQ(t_agent, 2u);
 
-    unode *dir = find_entry<unode>(um_htab, "/dir/*", 1);
+    unode *dir = find_entry(um_htab, "/dir/*", 1);
     ASSERT_NE(dir, nullptr);
     EXPECT_EQ(dir->count, 2u);  // the 404 too: groups take every code
     EXPECT_EQ(dir->xfer, 30.0);
-    ASSERT_NE(find_entry<unode>(um_htab, "/d*", 1), nullptr);
-    EXPECT_EQ(find_entry<unode>(um_htab, "/d*", 1)->count, 1u);
+    ASSERT_NE(find_entry(um_htab, "/d*", 1), nullptr);
+    EXPECT_EQ(find_entry(um_htab, "/d*", 1)->count, 1u);
 
-    hnode *de = find_entry<hnode>(sm_htab, "*.de", 1);
+    hnode *de = find_entry(sm_htab, "*.de", 1);
     ASSERT_NE(de, nullptr);
     EXPECT_EQ(de->count, 2u);
     EXPECT_EQ(de->files, 1u);
-    sync_day_sites();
-    EXPECT_EQ(find_entry<hnode>(sd_htab, "*.de", 1), nullptr);  // month table only
+    EXPECT_EQ(find_entry(sd_htab, "*.de", 1), nullptr);  // month table only
 
-    EXPECT_EQ(find_entry<anode>(am_htab, "Lynx*", 1)->count, 2u);
+    EXPECT_EQ(find_entry(am_htab, "Lynx*", 1)->count, 2u);
     int ref_groups = 0;
     for (rnode *const &head : rm_htab.bucket)
         for (rnode *r = head; r != nullptr; r = r->next)
@@ -385,9 +382,9 @@ TEST(ProcessRecord, ReferrersAndAgentsOffStillCountGroups)
                        "\"http://x.com/\" \"Lynx/2.8\""));
     EXPECT_EQ(t_ref, 0u);
     EXPECT_EQ(t_agent, 0u);
-    EXPECT_EQ(find_entry<rnode>(rm_htab, "http://x.com/", 0), nullptr);
-    ASSERT_NE(find_entry<rnode>(rm_htab, "*x.com/", 1), nullptr);
-    EXPECT_EQ(find_entry<rnode>(rm_htab, "*x.com/", 1)->count, 1u);
-    EXPECT_EQ(find_entry<anode>(am_htab, "Lynx/2.8", 0), nullptr);
-    ASSERT_NE(find_entry<anode>(am_htab, "Lynx*", 1), nullptr);
+    EXPECT_EQ(find_entry(rm_htab, "http://x.com/", 0), nullptr);
+    ASSERT_NE(find_entry(rm_htab, "*x.com/", 1), nullptr);
+    EXPECT_EQ(find_entry(rm_htab, "*x.com/", 1)->count, 1u);
+    EXPECT_EQ(find_entry(am_htab, "Lynx/2.8", 0), nullptr);
+    ASSERT_NE(find_entry(am_htab, "Lynx*", 1), nullptr);
 }

@@ -14,6 +14,7 @@
 #include "input/logrec.h"
 #include "record/process.h"
 #include "support/run_program.h"
+#include "support/tables.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
@@ -69,24 +70,4 @@ inline std::string log_line(const std::string &host, const std::string &date,
 {
     return host + " - - [" + date + " +0000] \"GET " + path + " HTTP/1.0\" " + code + " " + size +
            (tail.empty() ? "" : " " + tail) + "\n";
-}
-
-// The node of that name and kind in a table, or null.
-template <typename Node, typename Table>
-inline Node *find_entry(const Table &tab, const char *name, int group)
-{
-    for (Node *n = tab.bucket[hash(name)]; n != nullptr; n = n->next)
-        if (strcmp(n->string, name) == 0 && (n->flag == NODE_GROUP) == (group != 0))
-            return n;
-    return nullptr;
-}
-
-// Entries in a table, groups included.
-template <typename Node, typename Table> inline int count_entries(const Table &tab)
-{
-    int n = 0;
-    for (Node *const &head : tab.bucket)
-        for (Node *e = head; e != nullptr; e = e->next)
-            n++;
-    return n;
 }

@@ -5,6 +5,7 @@
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
+#include "support/tables.h"
 
 namespace {
 

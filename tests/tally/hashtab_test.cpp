@@ -14,6 +14,8 @@
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
+#include "tally/node_store.h"
+#include "support/tables.h"
 
 namespace {
 
@@ -23,15 +25,6 @@ void fresh()
     reset_lists();
     reset_run();
     tally_fail_alloc = 0;
-}
-
-template <typename Table> std::vector<std::string> walk(const Table &t)
-{
-    std::vector<std::string> names;
-    for (const auto *head : t.bucket)
-        for (const auto *n = head; n; n = n->next)
-            names.emplace_back(n->string);
-    return names;
 }
 
 const char *const big_warning = "Warning: String exceeds storage size\n";
@@ -78,7 +71,7 @@ TEST(PutRnode, DashBecomesDirectRequestInCallersBuffer)
     char other[32] = "-anything";
     EXPECT_EQ(put_rnode(other, NODE_NORMAL, 1, &t_ref, &rm_htab), 0);
     EXPECT_STREQ(other, "- (Direct Request)");
-    EXPECT_EQ(walk(rm_htab), std::vector<std::string>{"- (Direct Request)"});
+    EXPECT_EQ(names_of(rm_htab), std::vector<std::string>{"- (Direct Request)"});
     EXPECT_EQ(t_ref, 1u);
     EXPECT_EQ(rm_htab.bucket[hash("- (Direct Request)")]->count, 2u);
 }
@@ -89,9 +82,9 @@ TEST(PutNode, DashUrlOrAgentAddsNothing)
     EXPECT_EQ(put_unode("-", NODE_NORMAL, 1, 100, &t_url, &um_htab), 0);
     EXPECT_EQ(put_unode("-x", NODE_GROUP, 1, 100, &ul_bogus, &um_htab), 0);
     EXPECT_EQ(put_anode("-", NODE_NORMAL, 1, &t_agent, &am_htab), 0);
-    EXPECT_EQ(put_anode_len("-a", 2, NODE_NORMAL, 1, &t_agent, &am_htab), 0);
-    EXPECT_TRUE(walk(um_htab).empty());
-    EXPECT_TRUE(walk(am_htab).empty());
+    EXPECT_EQ(put_anode("-a", NODE_NORMAL, 1, &t_agent, &am_htab), 0);
+    EXPECT_TRUE(names_of(um_htab).empty());
+    EXPECT_TRUE(names_of(am_htab).empty());
     EXPECT_EQ(t_url + t_agent + ul_bogus, 0u);
     // Sites have no dash rule.
     EXPECT_EQ(put_hnode("-", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
@@ -105,7 +98,7 @@ TEST(PutHnode, GroupAndOrdinaryEntryOfOneNameStayApart)
     put_hnode("*.com", NODE_NORMAL, 1, 0, 20, &t_site, &sm_htab);
     put_hnode("*.com", NODE_HIDDEN, 1, 0, 40, &t_site, &sm_htab);  // lands on the ordinary one
     put_hnode("*.com", NODE_GROUP, 1, 1, 80, &ul_bogus, &sm_htab);
-    ASSERT_EQ(walk(sm_htab).size(), 2u);
+    ASSERT_EQ(names_of(sm_htab).size(), 2u);
     EXPECT_EQ(t_site, 1u);
     EXPECT_EQ(ul_bogus, 0u);
     hnode *group = find_hnode_linear(&sm_htab, "*.com", NODE_GROUP);
@@ -180,7 +173,7 @@ TEST(PutHnode, EmptyNameIsAKeyInBucketZero)
 {
     fresh();
     EXPECT_EQ(put_hnode("", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
-    EXPECT_EQ(put_hnode_len("xyz", 0, NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
+    EXPECT_EQ(put_hnode("", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
     ASSERT_NE(sm_htab.bucket[0], nullptr);
     EXPECT_STREQ(sm_htab.bucket[0]->string, "");
     EXPECT_EQ(sm_htab.bucket[0]->count, 2u);
@@ -255,8 +248,8 @@ TEST(PutNode, NoMemoryLeavesTableAndCounterAlone)
     // An existing node needs no memory.
     EXPECT_EQ(put_hnode("old", NODE_NORMAL, 1, 0, 0, &t_site, &sm_htab), 0);
     tally_fail_alloc = 0;
-    EXPECT_EQ(walk(sm_htab), std::vector<std::string>{"old"});
-    EXPECT_TRUE(walk(um_htab).empty() && walk(rm_htab).empty() && walk(am_htab).empty());
+    EXPECT_EQ(names_of(sm_htab), std::vector<std::string>{"old"});
+    EXPECT_TRUE(names_of(um_htab).empty() && names_of(rm_htab).empty() && names_of(am_htab).empty());
     EXPECT_EQ(t_site, 1u);
     EXPECT_EQ(t_url + t_ref + t_agent + ul_bogus, 0u);
     EXPECT_EQ(sm_htab.bucket[hash("old")]->count, 2u);
@@ -311,7 +304,7 @@ TEST(HnodeTable, IndexAgreesWithChainSearchAndWalkOrderHolds)
             int flag = flags[rng() % 4];
             hnode *before = find_hnode_linear(&sm_htab, name.c_str(), flag);
             uint32_t was = before ? before->count : 0;
-            ASSERT_EQ(put_hnode_len(name.data(), name.size(), flag, 1, 0, 0, &ctr, &sm_htab), 0);
+            ASSERT_EQ(put_hnode(name.c_str(), flag, 1, 0, 0, &ctr, &sm_htab), 0);
             hnode *after = find_hnode_linear(&sm_htab, name.c_str(), flag);
             ASSERT_NE(after, nullptr);
             std::string key = name.substr(0, HNODE_CAP);
@@ -337,7 +330,7 @@ TEST(HnodeTable, IndexAgreesWithChainSearchAndWalkOrderHolds)
         for (const auto &c : created) by_bucket[hash(c.first.c_str())].push_back(c.first);
         for (auto &chain : by_bucket)
             want.insert(want.end(), chain.rbegin(), chain.rend());
-        ASSERT_EQ(walk(sm_htab), want);
+        ASSERT_EQ(names_of(sm_htab), want);
         for (const auto *head : sm_htab.bucket)
             for (const hnode *n = head; n; n = n->next) {
                 auto it = counts.find({n->string, n->flag == NODE_GROUP});
@@ -398,15 +391,14 @@ TEST(PutSite, DaysTableAsTwoPutHnodeCallsWouldLeaveIt)
             w.files += file;
             w.xfer += (double)bytes;
             if (rng() % 100 == 0)
-                sync_day_sites();  // a look in the middle of the day
+                names_of(sd_htab);  // a look in the middle of the day
         }
         ASSERT_EQ(dt_site, want_dt) << "day " << day;
-        sync_day_sites();
         std::vector<std::vector<std::string>> by_bucket(MAXHASH);
         for (const auto &name : first_seen) by_bucket[hash(name.c_str())].push_back(name);
         std::vector<std::string> order;
         for (auto &chain : by_bucket) order.insert(order.end(), chain.rbegin(), chain.rend());
-        ASSERT_EQ(walk(sd_htab), order) << "day " << day;
+        ASSERT_EQ(names_of(sd_htab), order) << "day " << day;
         for (const auto *head : sd_htab.bucket)
             for (const hnode *n = head; n; n = n->next) {
                 const day_site &w = want[n->string];
@@ -426,7 +418,7 @@ TEST(DelList, EmptiesTablesAndLeavesCountersAlone)
     put_rnode(ref, NODE_NORMAL, 1, &t_ref, &rm_htab);
     del_hlist(&sd_htab);
     del_rlist(&rm_htab);
-    EXPECT_TRUE(walk(sd_htab).empty() && walk(rm_htab).empty());
+    EXPECT_TRUE(names_of(sd_htab).empty() && names_of(rm_htab).empty());
     EXPECT_EQ(dt_site, 1u);
     EXPECT_EQ(find_hnode_linear(&sd_htab, "a", NODE_NORMAL), nullptr);
     put_hnode("a", NODE_NORMAL, 1, 0, 0, &dt_site, &sd_htab);  // a new day counts it anew

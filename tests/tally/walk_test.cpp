@@ -1,4 +1,4 @@
-// walk_table: the walking order of a table, chains followed sixteen at once.
+// The walk of a table: its walking order, chains followed sixteen at once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,13 +25,17 @@ static std::vector<const rnode *> plain_walk()
 static std::vector<const rnode *> lane_walk()
 {
     std::vector<const rnode *> order;
-    walk_table(rm_htab.bucket, [&](const rnode *n) { order.push_back(n); });
+    table_walk<rnode> w;
+    walk_begin(&w, &rm_htab);
+    for (const rnode *n; (n = walk_next(&w)) != nullptr;)
+        order.push_back(n);
+    EXPECT_EQ(walk_next(&w), nullptr);  // and stays at its end
     return order;
 }
 
 // Chains of very different lengths (empty, one node, hundreds), walked with
 // room for the notes and without it.
-TEST(WalkTable, VisitsInWalkingOrder)
+TEST(TableWalk, VisitsInWalkingOrder)
 {
     reset_settings();
     reset_lists();
