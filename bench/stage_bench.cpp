@@ -42,7 +42,7 @@ static unsigned long run_stage(int stage, const char *data, const std::vector<li
 {
     unsigned long sum = 0;
     for (const line_span &l : lines) {
-        if (l.len >= LINE_SIZE - 1)
+        if (l.len >= LOG_LINE_SIZE - 1)
             continue;
         memcpy(buffer, data + l.start, l.len);
         buffer[l.len] = '\0';
@@ -59,8 +59,8 @@ static unsigned long run_stage(int stage, const char *data, const std::vector<li
         sum += log_len.url;
         if (stage < CLEAN)
             continue;
-        field_lens c = {log_len.url, log_len.refer, log_len.agent};
-        clean_record_lens(&c);
+        log_lengths c = log_len;
+        clean_record(&c);
         sum += c.refer;
         if (stage < HASH)
             continue;

@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     static char line[1 << 16];
     while (fgets(line, sizeof line, f) != nullptr) {
         size_t len = strlen(line);
-        if (len >= LINE_SIZE - 1)
+        if (len >= LOG_LINE_SIZE - 1)
             continue;
         memcpy(buffer, line, len + 1);
         buffer_len = len;
@@ -151,8 +151,8 @@ int main(int argc, char **argv)
         tmp_buf_len = len;
         if (parse_record() == 0 || strnlen(log_rec.datetime, 8) < 8)
             continue;
-        field_lens c = {log_len.url, log_len.refer, log_len.agent};
-        clean_record_lens(&c);
+        log_lengths c = log_len;
+        clean_record(&c);
         replay_rec r;
         r.host = keep(log_rec.hostname, log_len.hostname);
         r.url = keep(log_rec.url, c.url);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     fuzz_file_remove(&f);
 
-    char line[LINE_SIZE];
+    char line[FILE_LINE_SIZE];
     size_t n = size < sizeof line - 1 ? size : sizeof line - 1;
     memcpy(line, data, n);
     line[n] = '\0';

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ready = 1;
     }
     // The reader hands over at most 4095 characters and a terminator.
-    size_t len = size < LINE_SIZE - 1 ? size : LINE_SIZE - 1;
+    size_t len = size < LOG_LINE_SIZE - 1 ? size : LOG_LINE_SIZE - 1;
     tmp_buf = (const char *)data;
     tmp_buf_len = len;
     // Where the processor has both, the SSE2 and the AVX2 split must agree.
@@ -52,10 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int level = 0; level <= 6; level++) {
         log_rec = saved;
         mangle_agent = level;
-        field_lens lens = {strlen(log_rec.url), strlen(log_rec.refer), strlen(log_rec.agent)};
-        if (lens.url != log_len.url || lens.refer != log_len.refer || lens.agent != log_len.agent)
+        log_lengths lens = lens_of[paths - 1];
+        if (lens.url != strlen(log_rec.url) || lens.refer != strlen(log_rec.refer) ||
+            lens.agent != strlen(log_rec.agent))
             __builtin_trap();  // the lengths the parser hands on
-        clean_record_lens(&lens);
+        clean_record(&lens);
         if (strlen(log_rec.agent) > 63 || strlen(log_rec.url) >= URL_SIZE ||
             strlen(log_rec.refer) > 255)
             __builtin_trap();

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum { LINE_SIZE = 4096 };  // a read takes at most 4095 characters and a terminator
+enum { LOG_LINE_SIZE = 4096 };  // a log line: a read takes at most 4095 characters and a terminator
 
 enum { HOSTNAME_SIZE = 64, DATETIME_SIZE = 29, URL_SIZE = 128, REFER_SIZE = 1024,
        AGENT_SIZE = 64 };
@@ -21,13 +21,14 @@ struct log_struct {
 
 extern log_struct log_rec;
 
-// The lengths of log_rec's text fields as parse_record left them, so the
-// record's processing need not measure them again.
+// The lengths of log_rec's text fields, as parse_record leaves them and as
+// the cleanup then changes them, handed on to the tallies, so that no
+// stage measures a field again.
 struct log_lengths {
     size_t hostname, datetime, url, refer, agent;
 };
 extern log_lengths log_len;
-extern char buffer[LINE_SIZE];  // the current line, split in place by fmt_logrec
+extern char buffer[LOG_LINE_SIZE];  // the current line, split in place by fmt_logrec
 // The current line as read, untouched, for messages: tmp_buf_len bytes, the
 // line feed included when the line had one. It points into the reader's
 // block and stays valid until the next line is read.

@@ -21,20 +21,20 @@
 
 log_struct log_rec;
 log_lengths log_len;
-char buffer[LINE_SIZE];
+char buffer[LOG_LINE_SIZE];
 const char *tmp_buf = "";
 size_t tmp_buf_len;
 size_t buffer_len;
 
 // End of the line in buffer: the line feed, or the first NUL, or buffer_len.
 static size_t line_end;
-// Where the line was split: bit i of block b set for a separator at
-// 64 * b + i, blocks [0, sep_blocks) in use. The field copy finds a field's
+// Where the line was split: bit i of block b (the MASK_BLOCK_SIZE bytes from
+// 64 * b on) set for a separator at 64 * b + i, blocks [0, sep_blocks) in use. The field copy finds a field's
 // end here without scanning for it again.
-enum { BLOCK_SIZE = 64, LINE_BLOCKS = LINE_SIZE / BLOCK_SIZE };
+enum { MASK_BLOCK_SIZE = 64, LINE_MASK_BLOCKS = LOG_LINE_SIZE / MASK_BLOCK_SIZE };
 // One block more, always 0, so that two blocks can be read from any block
 // in use. sep_limit is one past the last separator (0 when there is none).
-static uint64_t sep_mask[LINE_BLOCKS + 1];
+static uint64_t sep_mask[LINE_MASK_BLOCKS + 1];
 static size_t sep_blocks, sep_limit;
 
 // Characters that change the walk's state: blank, quote, brackets, parentheses.
@@ -176,7 +176,7 @@ static inline __attribute__((always_inline)) size_t scan_field(size_t base)
 struct block_masks {
     uint64_t blank, quote, bracket, nul;  // bracket: any of [ ] ( )
 };
-static block_masks masks[LINE_BLOCKS];
+static block_masks masks[LINE_MASK_BLOCKS];
 
 int parse_avx2 = -1;
 
@@ -205,7 +205,7 @@ static void classify_sse2(size_t nblocks)
     for (size_t b = 0; b < nblocks; b++) {
         block_masks m = {0, 0, 0, 0};
         for (int k = 0; k < 4; k++) {
-            __m128i v = _mm_loadu_si128((const __m128i *)(buffer + b * BLOCK_SIZE + 16 * k));
+            __m128i v = _mm_loadu_si128((const __m128i *)(buffer + b * MASK_BLOCK_SIZE + 16 * k));
             __m128i br = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
                                       _mm_cmpeq_epi8(_mm_or_si128(v, one), paren));  // ( or )
             m.blank |= mask16(v, blank) << (16 * k);
@@ -221,8 +221,8 @@ static void classify_sse2(size_t nblocks)
 {
     for (size_t b = 0; b < nblocks; b++) {
         block_masks m = {0, 0, 0, 0};
-        for (unsigned i = 0; i < BLOCK_SIZE; i++) {
-            char c = buffer[b * BLOCK_SIZE + i];
+        for (unsigned i = 0; i < MASK_BLOCK_SIZE; i++) {
+            char c = buffer[b * MASK_BLOCK_SIZE + i];
             uint64_t bit = (uint64_t)1 << i;
             if (c == ' ') m.blank |= bit;
             if (c == '"') m.quote |= bit;
@@ -250,7 +250,7 @@ __attribute__((target("avx2"))) static void classify_avx2(size_t nblocks)
     for (size_t b = 0; b < nblocks; b++) {
         block_masks m = {0, 0, 0, 0};
         for (int k = 0; k < 2; k++) {
-            __m256i v = _mm256_loadu_si256((const __m256i *)(buffer + b * BLOCK_SIZE + 32 * k));
+            __m256i v = _mm256_loadu_si256((const __m256i *)(buffer + b * MASK_BLOCK_SIZE + 32 * k));
             __m256i br = _mm256_or_si256(
                 _mm256_or_si256(_mm256_cmpeq_epi8(v, open), _mm256_cmpeq_epi8(v, close)),
                 _mm256_cmpeq_epi8(_mm256_or_si256(v, one), paren));
@@ -277,15 +277,15 @@ static inline uint64_t prefix_xor(uint64_t x)
 }
 
 // Per block, the brackets and parentheses outside quotes.
-static uint64_t bracket_out[LINE_BLOCKS];
+static uint64_t bracket_out[LINE_MASK_BLOCKS];
 
 // Clears the separator bits of the line's positions [lo, hi).
 static void clear_seps(size_t lo, size_t hi)
 {
-    for (size_t b = lo / BLOCK_SIZE; b * BLOCK_SIZE < hi; b++) {
-        size_t base = b * BLOCK_SIZE;
+    for (size_t b = lo / MASK_BLOCK_SIZE; b * MASK_BLOCK_SIZE < hi; b++) {
+        size_t base = b * MASK_BLOCK_SIZE;
         unsigned from = lo > base ? (unsigned)(lo - base) : 0;
-        unsigned to = hi - base >= BLOCK_SIZE ? 64u : (unsigned)(hi - base);
+        unsigned to = hi - base >= MASK_BLOCK_SIZE ? 64u : (unsigned)(hi - base);
         uint64_t below_to = to >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << to) - 1;
         sep_mask[b] &= ~(below_to & ~(((uint64_t)1 << from) - 1));
     }
@@ -300,7 +300,7 @@ static int clear_bracketed(size_t nblocks, size_t n)
     size_t start = 0;
     for (size_t b = 0; b < nblocks; b++) {
         for (uint64_t k = bracket_out[b]; k != 0; k &= k - 1) {
-            size_t i = b * BLOCK_SIZE + (size_t)__builtin_ctzll(k);
+            size_t i = b * MASK_BLOCK_SIZE + (size_t)__builtin_ctzll(k);
             if (buffer[i] == '[') {
                 if (open)
                     return 0;
@@ -326,7 +326,7 @@ static int clear_bracketed(size_t nblocks, size_t n)
 // a "[" outside quotes while one is open.
 static int split_by_masks(size_t n)
 {
-    size_t nblocks = (n + BLOCK_SIZE - 1) / BLOCK_SIZE;
+    size_t nblocks = (n + MASK_BLOCK_SIZE - 1) / MASK_BLOCK_SIZE;
 #ifdef PARSE_X86
     if (parse_avx2 < 0)
         parse_avx2 = cpu_has_avx2();
@@ -338,8 +338,8 @@ static int split_by_masks(size_t n)
     uint64_t open_quote = 0;  // all ones while a quote is open at the block's start
     uint64_t nul = 0, bracket = 0;
     for (size_t b = 0; b < nblocks; b++) {
-        size_t base = b * BLOCK_SIZE;
-        uint64_t valid = n - base >= BLOCK_SIZE ? ~(uint64_t)0 : ((uint64_t)1 << (n - base)) - 1;
+        size_t base = b * MASK_BLOCK_SIZE;
+        uint64_t valid = n - base >= MASK_BLOCK_SIZE ? ~(uint64_t)0 : ((uint64_t)1 << (n - base)) - 1;
         const block_masks &m = masks[b];
         uint64_t in_quote = prefix_xor(m.quote) ^ open_quote;
         open_quote = (uint64_t)((int64_t)in_quote >> 63);
@@ -355,7 +355,7 @@ static int split_by_masks(size_t n)
     sep_mask[nblocks] = 0;
     size_t last = 0;
     for (size_t b = 0; b < nblocks; b++)
-        last = sep_mask[b] != 0 ? b * BLOCK_SIZE + 64 - (size_t)__builtin_clzll(sep_mask[b]) : last;
+        last = sep_mask[b] != 0 ? b * MASK_BLOCK_SIZE + 64 - (size_t)__builtin_clzll(sep_mask[b]) : last;
     sep_limit = last;
     line_end = n;
     return 1;
@@ -364,17 +364,17 @@ static int split_by_masks(size_t n)
 // Splits the whole line: each field's end, found as above, becomes a NUL.
 void fmt_logrec()
 {
-    size_t n = buffer_len < LINE_SIZE ? buffer_len : LINE_SIZE - 1;
+    size_t n = buffer_len < LOG_LINE_SIZE ? buffer_len : LOG_LINE_SIZE - 1;
     if (n > 0 && buffer[n - 1] == '\n')
         n--;
     if (split_by_masks(n)) {
         for (size_t b = 0; b < sep_blocks; b++)
             for (uint64_t m = sep_mask[b]; m != 0; m &= m - 1)
-                buffer[b * BLOCK_SIZE + (size_t)__builtin_ctzll(m)] = '\0';
+                buffer[b * MASK_BLOCK_SIZE + (size_t)__builtin_ctzll(m)] = '\0';
         return;
     }
     set_line_end();
-    sep_blocks = (line_end + BLOCK_SIZE - 1) / BLOCK_SIZE;
+    sep_blocks = (line_end + MASK_BLOCK_SIZE - 1) / MASK_BLOCK_SIZE;
     memset(sep_mask, 0, (sep_blocks + 1) * sizeof sep_mask[0]);
     sep_limit = 0;
     for (size_t p = 0;;) {
@@ -382,7 +382,7 @@ void fmt_logrec()
         if (end >= line_end)
             break;
         buffer[end] = '\0';
-        sep_mask[end / BLOCK_SIZE] |= (uint64_t)1 << (end % BLOCK_SIZE);
+        sep_mask[end / MASK_BLOCK_SIZE] |= (uint64_t)1 << (end % MASK_BLOCK_SIZE);
         sep_limit = end + 1;
         p = end + 1;
     }
@@ -414,8 +414,8 @@ static inline __attribute__((always_inline)) size_t field_len(size_t pos)
     if (pos >= sep_limit)  // the last field, or past the line's end
         return pos < line_end ? line_end - pos : 0;
     // The 64 positions from pos on, from this block and the next.
-    size_t b = pos / BLOCK_SIZE;
-    unsigned off = (unsigned)(pos % BLOCK_SIZE);
+    size_t b = pos / MASK_BLOCK_SIZE;
+    unsigned off = (unsigned)(pos % MASK_BLOCK_SIZE);
     uint64_t w = (sep_mask[b] >> off) | ((sep_mask[b + 1] << 1) << (63 - off));
     if (w != 0)
         return (size_t)__builtin_ctzll(w);
@@ -425,7 +425,7 @@ static inline __attribute__((always_inline)) size_t field_len(size_t pos)
             return line_end - pos;
         m = sep_mask[b];
     }
-    return b * BLOCK_SIZE + (size_t)__builtin_ctzll(m) - pos;
+    return b * MASK_BLOCK_SIZE + (size_t)__builtin_ctzll(m) - pos;
 }
 
 // Moves pos past the field and, when not at the end of the line, its separator.
@@ -464,13 +464,13 @@ static inline __attribute__((always_inline)) void copy_span(char *dst, size_t ca
     const char *src = buffer + pos;
     size_t done = 0;
     if (cap >= 64) {
-        while (done + 64 <= cap && pos + done + 64 <= LINE_SIZE) {
+        while (done + 64 <= cap && pos + done + 64 <= LOG_LINE_SIZE) {
             move64(dst + done, src + done);
             done += 64;
             if (done >= n)
                 break;
         }
-    } else if (cap >= 16 && cap <= 32 && pos + cap <= LINE_SIZE) {
+    } else if (cap >= 16 && cap <= 32 && pos + cap <= LOG_LINE_SIZE) {
         memcpy(dst, src, 16);  // two pieces that overlap cover the storage
         memcpy(dst + cap - 16, src + cap - 16, 16);
         done = cap;
@@ -541,7 +541,7 @@ static uint64_t field_size(size_t pos, size_t len)
 static inline int64_t digits8(size_t pos, size_t len)
 {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (len - 1 >= 8 || pos + 8 > LINE_SIZE)
+    if (len - 1 >= 8 || pos + 8 > LOG_LINE_SIZE)
         return -1;
     uint64_t x;
     memcpy(&x, buffer + pos, 8);
@@ -572,7 +572,7 @@ int parse_record()
 
     // The line feed is not part of the line; a NUL, met by the field walk,
     // ends it earlier.
-    line_end = buffer_len < LINE_SIZE ? buffer_len : LINE_SIZE - 1;
+    line_end = buffer_len < LOG_LINE_SIZE ? buffer_len : LOG_LINE_SIZE - 1;
     if (line_end > 0 && buffer[line_end - 1] == '\n')
         line_end--;
     split_done = split_by_masks(line_end);

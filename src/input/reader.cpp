@@ -14,11 +14,11 @@
 
 #include "input/source.h"
 
-enum { BLOCK_SIZE = 1 << 20 };
+enum { READ_BLOCK_SIZE = 1 << 20 };  // bytes of the log read at a time
 
 struct log_reader {
     log_source src;  // where the bytes come from (plain or compressed)
-    char *block;     // BLOCK_SIZE bytes
+    char *block;     // READ_BLOCK_SIZE bytes
     size_t pos;      // first byte not yet handed out
     size_t end;      // end of the bytes in the block
     int at_eof;      // the source has no more bytes
@@ -33,7 +33,7 @@ log_reader *open_log(const char *name)
             return nullptr;
     }
     log_reader *r = (log_reader *)calloc(1, sizeof *r);
-    char *block = (char *)malloc(BLOCK_SIZE);
+    char *block = (char *)malloc(READ_BLOCK_SIZE);
     if (r == nullptr || block == nullptr || open_source(&r->src, fd, name != nullptr) != 0) {
         free(r);
         free(block);
@@ -53,8 +53,8 @@ static void refill(log_reader *r)
         memmove(r->block, r->block + r->pos, left);
     r->pos = 0;
     r->end = left;
-    while (r->end < BLOCK_SIZE && !r->at_eof) {
-        long n = read_source(&r->src, r->block + r->end, BLOCK_SIZE - r->end);
+    while (r->end < READ_BLOCK_SIZE && !r->at_eof) {
+        long n = read_source(&r->src, r->block + r->end, READ_BLOCK_SIZE - r->end);
         if (n <= 0) {
             r->at_eof = 1;
             break;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 
-enum { LINE_SIZE = 4096 };  // the read buffer of one line, terminator included
+enum { FILE_LINE_SIZE = 4096 };  // a line of the history or the state file, terminator included
 
 // Reads one line of fp into buf without its newline, at most cap-1 bytes,
 // always terminated. The bytes of a longer line beyond that are dropped up to

@@ -113,7 +113,7 @@ void get_history()
         return;
     }
     say_progress("%s\n", say_text(msg_get_hist));
-    char line[LINE_SIZE];
+    char line[FILE_LINE_SIZE];
     int cut;
     // A line longer than the buffer is judged by its first 4095 bytes; the
     // rest of it is dropped, never taken for a line of its own.

@@ -28,13 +28,13 @@
 enum { MAX_FIELDS = 7, SITE_NUMBERS = 4 };
 enum { SEC_URL, SEC_REF, SEC_AGENT };
 
-static char st_line[LINE_SIZE];  // the line being read
-static char st_name[LINE_SIZE];  // the name line of a URL, referrer or agent
+static char st_line[FILE_LINE_SIZE];  // the line being read
+static char st_name[FILE_LINE_SIZE];  // the name line of a URL, referrer or agent
 static int st_cut;               // that line was longer than the buffer
 
 static int next_line(FILE *fp, char *buf)
 {
-    return read_line(fp, buf, LINE_SIZE, &st_cut);
+    return read_line(fp, buf, FILE_LINE_SIZE, &st_cut);
 }
 
 static void bad_record()

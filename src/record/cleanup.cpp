@@ -616,7 +616,7 @@ static size_t strip_agent_quotes(char *agent, size_t len)
     return strip_ends(agent, len);
 }
 
-void clean_record_lens(field_lens *lens)
+void clean_record(log_lengths *lens)
 {
     size_t n = NOT_SHORT;
 #ifdef __SSE2__
@@ -635,12 +635,4 @@ void clean_record_lens(field_lens *lens)
         agent_len = str_copy(log_rec.agent, reduced);
     }
     lens->agent = strip_agent_quotes(log_rec.agent, agent_len);
-}
-
-void clean_record()
-{
-    field_lens lens = {strnlen(log_rec.url, sizeof log_rec.url),
-                       strnlen(log_rec.refer, sizeof log_rec.refer),
-                       strnlen(log_rec.agent, sizeof log_rec.agent)};
-    clean_record_lens(&lens);
 }

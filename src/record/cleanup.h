@@ -3,16 +3,13 @@
 
 #include <cstddef>
 
-// Turns log_rec.url into the URL, normalises log_rec.refer and reduces
-// log_rec.agent, in place and within the fields' sizes.
-void clean_record();
+#include "input/logrec.h"
 
-struct field_lens {
-    size_t url, refer, agent;
-};
-// The same with the fields' lengths given in *lens; on return *lens holds
-// the lengths of the cleaned fields.
-void clean_record_lens(field_lens *lens);
+// Turns log_rec.url into the URL, normalises log_rec.refer and reduces
+// log_rec.agent, in place and within the fields' sizes. lens holds their
+// lengths as the parser left them (url, refer and agent are read), and on
+// return those of the cleaned fields.
+void clean_record(log_lengths *lens);
 // The agent reduction of one text at a level (1..5; below 1 acts like 1).
 // Writes at most 63 characters and a terminator into out (64 bytes).
 void mangle_agent_text(const char *agent, int level, char *out);

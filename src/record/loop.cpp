@@ -30,7 +30,7 @@ static void drop_oversized(log_reader *r, const char *part, size_t len)
     bad_rec++;
     int dropped = 0;
     while (part[len - 1] != '\n') {
-        len = read_part(r, &part, LINE_SIZE - 1);
+        len = read_part(r, &part, LOG_LINE_SIZE - 1);
         if (len == 0)
             break;
         dropped = 1;
@@ -76,9 +76,9 @@ int record_loop(log_reader *r)
 {
     const char *part;
     size_t len;
-    while ((len = read_part(r, &part, LINE_SIZE - 1)) > 0) {
+    while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
         int tick = (++total_rec & 0xFFFF) == 0;
-        if (len == LINE_SIZE - 1) {
+        if (len == LOG_LINE_SIZE - 1) {
             drop_oversized(r, part, len);
         } else {
             tmp_buf = part;

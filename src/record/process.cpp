@@ -243,11 +243,7 @@ int process_record()
 {
     // Cleaning a record that turns out bad or counted already changes
     // nothing but its fields, which are then not used.
-    field_lens cleaned = {log_len.url, log_len.refer, log_len.agent};
-    clean_record_lens(&cleaned);
-    log_len.url = cleaned.url;
-    log_len.refer = cleaned.refer;
-    log_len.agent = cleaned.agent;
+    clean_record(&log_len);
     rec_time t;
     if (!read_date(&t)) {
         bad_rec++;

@@ -57,8 +57,8 @@ ref_record reference_parse(const std::string &whole)
         return f;
     };
     r.host = field(HOSTNAME_SIZE);
-    field(LINE_SIZE);
-    field(LINE_SIZE);
+    field(LOG_LINE_SIZE);
+    field(LOG_LINE_SIZE);
     size_t br = line.find('[', pos);
     if (br == std::string::npos) return r;
     pos = br;
@@ -66,10 +66,10 @@ ref_record reference_parse(const std::string &whole)
     if (r.date.size() < 4 || r.date[3] != '/' || pos >= line.size()) return r;
     r.url = field(URL_SIZE);
     if (r.url.empty() || r.url[0] != '"' || pos >= line.size()) return r;
-    std::string code = field(LINE_SIZE);
+    std::string code = field(LOG_LINE_SIZE);
     long long c = strtoll(code.c_str(), nullptr, 10);  // atoi, held within int
     r.code = c > 2147483647LL ? 2147483647 : c < -2147483647LL ? -2147483647 : (int)c;
-    std::string size = field(LINE_SIZE);
+    std::string size = field(LOG_LINE_SIZE);
     if (!size.empty() && size[0] != '-') r.size = strtoull(size.c_str(), nullptr, 10);
     r.refer = field(REFER_SIZE);
     r.agent = field(AGENT_SIZE);
@@ -115,8 +115,8 @@ void check_random_lines(int avx2)
             line = "h - - [01/Jan/2000:00:00:00 +0000] " + line;
         else if (i % 3 == 1)
             line = "h - - [01/Jan/2000:00:00:00 +0000] \"GET /a HTTP/1.0\" " + line;
-        if (line.size() > LINE_SIZE - 1)  // as the reader hands lines over
-            line.resize(LINE_SIZE - 1);
+        if (line.size() > LOG_LINE_SIZE - 1)  // as the reader hands lines over
+            line.resize(LOG_LINE_SIZE - 1);
         memcpy(buffer, line.data(), line.size());
         buffer[line.size()] = '\0';
         buffer_len = line.size();

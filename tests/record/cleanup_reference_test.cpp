@@ -132,8 +132,8 @@ size_t ref_clean_referrer(char *ref, size_t len)
     return len;
 }
 
-// The whole cleanup on rec, as clean_record_lens does it on log_rec.
-void ref_clean(log_struct *rec, field_lens *lens)
+// The whole cleanup on rec, as clean_record does it on log_rec.
+void ref_clean(log_struct *rec, log_lengths *lens)
 {
     lens->url = ref_clean_url(rec->url, lens->url);
     lens->refer = ref_clean_referrer(rec->refer, lens->refer);
@@ -181,11 +181,17 @@ void fill_fields(const std::string &url, const std::string &refer, const std::st
 {
     fill_fields(url, refer, agent, poison);
     log_struct want = log_rec;
-    field_lens want_lens = {strlen(want.url), strlen(want.refer), strlen(want.agent)};
+    log_lengths want_lens = {};
+    want_lens.url = strlen(want.url);
+    want_lens.refer = strlen(want.refer);
+    want_lens.agent = strlen(want.agent);
     ref_clean(&want, &want_lens);
 
-    field_lens got = {strlen(log_rec.url), strlen(log_rec.refer), strlen(log_rec.agent)};
-    clean_record_lens(&got);
+    log_lengths got = {};
+    got.url = strlen(log_rec.url);
+    got.refer = strlen(log_rec.refer);
+    got.agent = strlen(log_rec.agent);
+    clean_record(&got);
     std::string fault;
     if (strcmp(log_rec.url, want.url) != 0 || got.url != want_lens.url)
         fault += std::string(" url [") + log_rec.url + "] want [" + want.url + "]";
@@ -196,13 +202,6 @@ void fill_fields(const std::string &url, const std::string &refer, const std::st
     if (got.url != strlen(log_rec.url) || got.refer != strlen(log_rec.refer) ||
         got.agent != strlen(log_rec.agent))
         fault += " lengths do not match the texts";
-
-    // clean_record measures the fields itself and must agree as well.
-    fill_fields(url, refer, agent, poison);
-    clean_record();
-    if (strcmp(log_rec.url, want.url) != 0 || strcmp(log_rec.refer, want.refer) != 0 ||
-        strcmp(log_rec.agent, want.agent) != 0)
-        fault += " clean_record differs";
     if (fault.empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "url [" << url << "] refer [" << refer << "] agent ["

@@ -19,11 +19,15 @@ static void start(int level = 0)
     mangle_agent = level;
 }
 
+// The fields and their lengths, as the parser leaves them.
 static void fill(const char *url, const char *refer, const char *agent)
 {
     snprintf(log_rec.url, sizeof log_rec.url, "%s", url);
     snprintf(log_rec.refer, sizeof log_rec.refer, "%s", refer);
     snprintf(log_rec.agent, sizeof log_rec.agent, "%s", agent);
+    log_len.url = strlen(log_rec.url);
+    log_len.refer = strlen(log_rec.refer);
+    log_len.agent = strlen(log_rec.agent);
 }
 
 struct text_case {
@@ -60,7 +64,7 @@ TEST(CleanRecord, RequestBecomesUrl)
         SCOPED_TRACE(c.in);
         start();
         fill(c.in, "", "");
-        clean_record();
+        clean_record(&log_len);
         EXPECT_STREQ(log_rec.url, c.want);
     }
 }
@@ -78,7 +82,7 @@ TEST(CleanRecord, IndexAliasesInListOrder)
         start();
         add_nlist("home.", &index_alias);
         fill(c.in, "", "");
-        clean_record();
+        clean_record(&log_len);
         EXPECT_STREQ(log_rec.url, c.want);
     }
 }
@@ -108,7 +112,7 @@ TEST(CleanRecord, ReferrerNormalised)
         SCOPED_TRACE(c.in);
         start();
         fill("\"GET /\"", c.in, "");
-        clean_record();
+        clean_record(&log_len);
         if (c.want != nullptr) {
             EXPECT_STREQ(log_rec.refer, c.want);
         }
@@ -132,7 +136,7 @@ TEST(CleanRecord, AgentQuotesWithoutReduction)
         SCOPED_TRACE(c.in);
         start(0);
         fill("\"GET /\"", "", c.in);
-        clean_record();
+        clean_record(&log_len);
         EXPECT_STREQ(log_rec.agent, c.want);
     }
 }
@@ -179,7 +183,7 @@ TEST(CleanRecord, AgentReducedByLevel)
         SCOPED_TRACE(std::string(c.agent) + " level " + std::to_string(c.level));
         start(c.level);
         fill("\"GET /\"", "", c.agent);
-        clean_record();
+        clean_record(&log_len);
         EXPECT_STREQ(log_rec.agent, c.want);
     }
 }
@@ -191,7 +195,7 @@ TEST(CleanRecord, ReducedAgentNeverExceeds63)
     ASSERT_EQ(agent.size(), 63u);
     start(1);
     fill("\"GET /\"", "", agent.c_str());
-    clean_record();
+    clean_record(&log_len);
     const std::string full = "MSIE 4.01" + std::string(30, 'a') + " (" + std::string(22, 'b') + ")";
     EXPECT_EQ(std::string(log_rec.agent), full.substr(0, 63));
 }

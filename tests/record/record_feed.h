@@ -39,7 +39,7 @@ inline void start_records()
 // Puts a line into the line buffer the way the record loop does.
 inline void load_line(const std::string &line)
 {
-    size_t len = line.size() < LINE_SIZE - 1 ? line.size() : LINE_SIZE - 1;
+    size_t len = line.size() < LOG_LINE_SIZE - 1 ? line.size() : LOG_LINE_SIZE - 1;
     memcpy(buffer, line.data(), len);
     buffer[len] = '\0';
     buffer_len = len;
