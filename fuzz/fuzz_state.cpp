@@ -1,13 +1,33 @@
 // fuzz/fuzz_state.cpp -- arbitrary bytes as the incremental state file.
-// restore_state reads it into the counters and tables; save_state then
-// writes what was restored, and the month is cleared for the next input.
+// restore_state reads it into the counters, the tables and the sections
+// ([logs]); save_state then writes what was restored. A file that was taken
+// must read back as it was written: restoring the saved file and saving it
+// again gives the same bytes, and a file that was refused restored nothing.
+#include <cstdio>
+#include <string>
+
+#include "base/log_positions.h"
 #include "base/settings.h"
 #include "driver/reset.h"
 #include "fuzz_input_file.h"
 #include "persist/state.h"
 #include "tally/counters.h"
+#include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
+
+static std::string contents(const std::string &path)
+{
+    std::string text;
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (fp == nullptr)
+        return text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, fp)) > 0;)
+        text.append(buf, n);
+    fclose(fp);
+    return text;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -19,9 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (fuzz_file_write(&f, "statmill.current", data, size) == 0) {
         state_fname = f.path.c_str();
         restore_state();
-        save_state();
+        if (state_refused) {
+            if (t_hit != 0 || cur_month != 0 || log_position_count != 0 || sm_htab.index.used != 0)
+                __builtin_trap();  // a refused file must restore nothing
+        } else {
+            save_state();
+            std::string saved = contents(f.path);
+            reset_run();
+            restore_state();
+            if (state_refused)
+                __builtin_trap();  // what save_state writes must read back
+            save_state();
+            if (contents(f.path) != saved)
+                __builtin_trap();
+        }
     }
+    remove((f.path + ".bad").c_str());
     fuzz_file_remove(&f);
-    clear_month();
+    reset_run();
     return 0;
 }

@@ -1,8 +1,10 @@
 // driver/reset.cpp -- reset_run (see reset.h).
 #include "driver/reset.h"
 
+#include "base/log_positions.h"
 #include "persist/history.h"
 #include "persist/safe_file.h"
+#include "persist/state.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
@@ -21,4 +23,6 @@ void reset_run()
     reset_current_time();
     clear_history();
     safe_failures = 0;
+    clear_log_positions();
+    state_left_alone = state_refused = 0;
 }

@@ -217,7 +217,9 @@ int end_of_run()
     print_summary();
     if (damaged)
         return RUN_FAILED;
-    return safe_failures != 0 ? RUN_UNWRITTEN : RUN_OK;
+    if (safe_failures != 0)
+        return RUN_UNWRITTEN;
+    return incremental && state_refused ? RUN_STATE_REFUSED : RUN_OK;
 }
 
 int run(int argc, char **argv)

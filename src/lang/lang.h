@@ -63,6 +63,10 @@ extern const char *const msg_not_reg;   // a file of ours that is a link, FIFO o
 extern const char *const msg_tmp_gone;  // a temporary file of a killed run, removed
 extern const char *const msg_lock_busy;  // another run holds the output directory
 extern const char *const msg_lock_err;   // the lock file cannot be made or opened
+extern const char *const msg_state_bad;    // a damaged state file, not used: name and line
+extern const char *const msg_state_line;   // "line", in that message
+extern const char *const msg_state_kept;   // where the damaged state file was moved
+extern const char *const msg_state_stays;  // the damaged state file could not be moved
 extern const char *const h_usage1;
 extern const char *const h_usage2;
 extern const char *const msg_hhdr_sp;

@@ -1,19 +1,21 @@
 // persist/state.cpp -- restore_state: the previous run's month read back.
-// The file is written by save_state (state_save.cpp). It comes from outside,
-// so every number is read wide and checked before it is stored, every line
-// is read with a bound, and a node line that does not hold its fields is
-// reported and skipped. A first line that is no valid date and time makes the
-// whole file unusable: nothing is restored and the run starts afresh.
+// The file is written by save_state (state_save.cpp); state.h describes it.
+// It comes from outside, so every line is read with a bound and every number
+// into a wide temporary that is checked before anything is stored.
 //
-// A line longer than the 4096-byte buffer is read as its first 4095 bytes and
-// the rest of it is dropped, so name and number lines stay paired. A name
-// line cut that way still names its node (the tally cuts it to the node's
-// capacity anyway); a site or number line cut that way has lost its numbers
-// and is skipped as damaged.
+// A file is taken whole or not at all: the first line that does not read
+// back as save_state writes it (a field missing, out of range or followed by
+// more text, a name longer than its node holds, a section cut short, an
+// unknown section) refuses the whole file. Whatever was restored up to there
+// is cleared again, the file is moved aside (statmill.current.bad) so that
+// nothing is lost, and the month starts afresh. A half-restored month would
+// show counters of one run beside the tables of another.
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "base/say.h"
 #include "base/settings.h"
@@ -21,6 +23,7 @@
 #include "persist/fields.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
+#include "persist/state_sections.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
@@ -28,108 +31,132 @@
 enum { MAX_FIELDS = 7, SITE_NUMBERS = 4 };
 enum { SEC_URL, SEC_REF, SEC_AGENT };
 
-static char st_line[FILE_LINE_SIZE];  // the line being read
-static char st_name[FILE_LINE_SIZE];  // the name line of a URL, referrer or agent
-static int st_cut;               // that line was longer than the buffer
+int state_left_alone, state_refused;
 
-static int next_line(FILE *fp, char *buf)
+static FILE *st_fp;
+static unsigned long st_line_no;  // lines read so far
+static char st_line[FILE_LINE_SIZE];   // the line being read
+static char st_name[FILE_LINE_SIZE];   // the name line of a URL, referrer or agent
+static int st_cut;                // the line was longer than the buffer
+static int st_at_end;             // a line was wanted after the last one
+
+// The next line into buf: 0, or 1 at the end of the file. A line longer than
+// the buffer is damage: nothing the program writes is that long.
+static int next_line(char *buf)
 {
-    return read_line(fp, buf, FILE_LINE_SIZE, &st_cut);
+    if (read_line(st_fp, buf, FILE_LINE_SIZE, &st_cut) != 0) {
+        st_at_end = 1;
+        return 1;
+    }
+    st_line_no++;
+    return st_cut;
 }
 
-static void bad_record()
+// 1 when the text at s, after blanks, is a whole decimal number: digits up
+// to a blank or the end (an amount of bytes as "%.0f" writes it).
+static int whole_digits(const char *s)
 {
-    say_warning("%s %s\n", say_text(msg_bad_data), state_fname);
+    while (*s == ' ' || *s == '\t')
+        s++;
+    size_t n = strspn(s, "0123456789");
+    return n > 0 && (s[n] == '\0' || isspace((unsigned char)s[n]));
 }
 
 // Reads the fields of a line, one letter of kinds each: 'u' a 32-bit counter,
 // 'f' a node flag, 'd' a day 1..31, 'r' a byte amount (a whole number written
-// with %.0f). Whole numbers go to iv[i], amounts to dv[i]. Returns how many
-// fields were read in order. *whole is 1 when all of them were there, valid,
-// with nothing after them; *bad is 1 when the reading stopped at a number out
-// of range or at text that is no number (not merely at the end of the line).
-static int scan_fields(const char *s, const char *kinds, long long *iv, double *dv, int *whole,
-                       int *bad)
+// with %.0f). Whole numbers go to iv[i], amounts to dv[i]. 0 when every
+// field is there and valid with nothing after them, 1 otherwise.
+static int scan_fields(const char *s, const char *kinds, long long *iv, double *dv)
 {
     static const struct { char kind; long long lo, hi; } ranges[] = {
         {'u', 0, UINT32_MAX}, {'f', NODE_NORMAL, NODE_GROUP}, {'d', 1, 31},
     };
-    int i = 0;
-    *whole = *bad = 0;
-    for (; kinds[i] != '\0'; i++) {
-        int r;
+    for (int i = 0; kinds[i] != '\0'; i++) {
         if (kinds[i] == 'r') {
-            r = scan_real(&s, &dv[i]);
-            if (r == SCAN_OK && dv[i] < 0.0)
-                r = SCAN_RANGE;
-        } else {
-            r = scan_wide(&s, &iv[i]);
-            for (const auto &g : ranges)
-                if (r == SCAN_OK && g.kind == kinds[i] && (iv[i] < g.lo || iv[i] > g.hi))
-                    r = SCAN_RANGE;
+            if (!whole_digits(s) || scan_real(&s, &dv[i]) != SCAN_OK)
+                return 1;
+            continue;
         }
-        if (r != SCAN_OK) {
-            *bad = r == SCAN_RANGE || !at_line_end(s);
-            return i;
-        }
+        if (scan_wide(&s, &iv[i]) != SCAN_OK)
+            return 1;
+        for (const auto &g : ranges)
+            if (g.kind == kinds[i] && (iv[i] < g.lo || iv[i] > g.hi))
+                return 1;
     }
-    *whole = at_line_end(s) && !st_cut;
-    *bad = !*whole;
-    return i;
+    return !at_line_end(s);
 }
 
-// The next counter line: the fields read, in order (0 at the end of the file).
-// What is missing at the end of the line keeps its value; a damaged number is
-// reported, and the fields after it keep theirs.
-static int counter_line(FILE *fp, const char *kinds, long long *iv, double *dv)
+// The next line, read as the fields of kinds. 0 = read, 1 = damaged or missing.
+static int counter_line(const char *kinds, long long *iv, double *dv)
 {
-    if (next_line(fp, st_line) != 0)
-        return 0;
-    int whole, bad;
-    int n = scan_fields(st_line, kinds, iv, dv, &whole, &bad);
-    if (bad)
-        bad_record();
-    return n;
+    return next_line(st_line) != 0 || scan_fields(st_line, kinds, iv, dv) != 0;
 }
 
-static void read_counters(FILE *fp)
+// Line 1: the date and time of the last record counted.
+static int read_when()
+{
+    long long v[6];
+    if (counter_line("uuuuuu", v, nullptr) != 0)
+        return 1;
+    static const struct { long long lo, hi; } ranges[6] = {
+        {0, 9999}, {1, 12}, {1, 31}, {0, 23}, {0, 59}, {0, 59},
+    };
+    for (int i = 0; i < 6; i++)
+        if (v[i] < ranges[i].lo || v[i] > ranges[i].hi)
+            return 1;
+    cur_year = (int)v[0];
+    cur_month = (int)v[1];
+    cur_day = (int)v[2];
+    cur_hour = (int)v[3];
+    cur_min = (int)v[4];
+    cur_sec = (int)v[5];
+    return 0;
+}
+
+static int read_counters()
 {
     long long iv[MAX_FIELDS];
     double dv[MAX_FIELDS];
     uint32_t *const totals[] = {&t_hit, &t_file, &t_site, &t_url, &t_ref, &t_agent};
-    int n = counter_line(fp, "uuuuuur", iv, dv);
-    for (int i = 0; i < n && i < 6; i++)
+    if (counter_line("uuuuuur", iv, dv) != 0)
+        return 1;
+    for (int i = 0; i < 6; i++)
         *totals[i] = (uint32_t)iv[i];
-    if (n > 6) t_xfer = dv[6];
+    t_xfer = dv[6];
 
     uint32_t *const work[] = {&dt_site, &ht_hit, &mh_hit};
-    n = counter_line(fp, "uuudd", iv, dv);
-    for (int i = 0; i < n && i < 3; i++)
+    if (counter_line("uuudd", iv, dv) != 0)
+        return 1;
+    for (int i = 0; i < 3; i++)
         *work[i] = (uint32_t)iv[i];
-    if (n > 3) f_day = (int)iv[3];
-    if (n > 4) l_day = (int)iv[4];
+    f_day = (int)iv[3];
+    l_day = (int)iv[4];
 
     for (int d = 0; d < 31; d++) {
-        n = counter_line(fp, "uuru", iv, dv);
-        if (n > 0) tm_hit[d] = (uint32_t)iv[0];
-        if (n > 1) tm_file[d] = (uint32_t)iv[1];
-        if (n > 2) tm_xfer[d] = dv[2];
-        if (n > 3) tm_site[d] = (uint32_t)iv[3];
+        if (counter_line("uuru", iv, dv) != 0)
+            return 1;
+        tm_hit[d] = (uint32_t)iv[0];
+        tm_file[d] = (uint32_t)iv[1];
+        tm_xfer[d] = dv[2];
+        tm_site[d] = (uint32_t)iv[3];
     }
     for (int h = 0; h < 24; h++) {
-        n = counter_line(fp, "uur", iv, dv);
-        if (n > 0) th_hit[h] = (uint32_t)iv[0];
-        if (n > 1) th_file[h] = (uint32_t)iv[1];
-        if (n > 2) th_xfer[h] = dv[2];
+        if (counter_line("uur", iv, dv) != 0)
+            return 1;
+        th_hit[h] = (uint32_t)iv[0];
+        th_file[h] = (uint32_t)iv[1];
+        th_xfer[h] = dv[2];
     }
-    // Row 37 (code 505) is the second number of row 36's line; a file
-    // without it gives 0.
-    response[STATE_RESP_LINES].count = 0;
+    // Row 37 (code 505) is the second number of row 36's line.
     for (int r = 0; r < STATE_RESP_LINES; r++) {
-        n = counter_line(fp, r == STATE_RESP_LINES - 1 ? "uu" : "u", iv, dv);
-        if (n > 0) response[r].count = (uint32_t)iv[0];
-        if (n > 1) response[r + 1].count = (uint32_t)iv[1];
+        int last = r == STATE_RESP_LINES - 1;
+        if (counter_line(last ? "uu" : "u", iv, dv) != 0)
+            return 1;
+        response[r].count = (uint32_t)iv[0];
+        if (last)
+            response[r + 1].count = (uint32_t)iv[1];
     }
+    return 0;
 }
 
 // Splits a site line into its name and the numbers after it. The numbers are
@@ -156,24 +183,21 @@ static int split_site(char *line, char **name, const char **nums)
     return 0;
 }
 
-// A section of sites, up to its end line "0 0 0 0 0" or the end of the file.
-static void read_sites(FILE *fp, hnode_table *t, const char *nomem)
+// A section of sites, up to its end line "0 0 0 0 0".
+static int read_sites(hnode_table *t, const char *nomem)
 {
     long long iv[MAX_FIELDS];
     double dv[MAX_FIELDS];
-    while (next_line(fp, st_line) == 0) {
-        char *name = nullptr;
-        const char *nums = nullptr;
-        int whole = 0, bad;
-        int n = 0;
-        if (!st_cut && split_site(st_line, &name, &nums) == 0)
-            n = scan_fields(nums, "fuur", iv, dv, &whole, &bad);
-        if (n >= 2 && iv[1] == 0 && strcmp(name, "0") == 0)
-            return;
-        if (!whole) {
-            bad_record();
-            continue;
-        }
+    for (;;) {
+        if (next_line(st_line) != 0)
+            return 1;
+        if (strcmp(st_line, "0 0 0 0 0") == 0)
+            return 0;
+        char *name;
+        const char *nums;
+        if (split_site(st_line, &name, &nums) != 0 || strlen(name) > HNODE_CAP ||
+            scan_fields(nums, "fuur", iv, dv) != 0)
+            return 1;
         if (put_hnode_xfer(name, (int)iv[0], (uint32_t)iv[1], (uint32_t)iv[2], dv[3], &ul_bogus,
                            t) != 0)
             say_warning("%s %s\n", say_text(nomem), name);
@@ -192,60 +216,105 @@ static int put_named(int sec, const long long *iv, const double *dv)
     }
 }
 
-// A section of name and number line pairs, up to its end pair (the name "0"
-// with count 0) or the end of the file.
-static void read_named(FILE *fp, int sec)
+// A section of name and number line pairs, up to its end pair: the name "0"
+// and the numbers 0.
+static int read_named(int sec)
 {
     static const char *const kinds[] = {"fuur", "fu", "fu"};
+    static const char *const end_numbers[] = {"0 0 0 0", "0 0", "0 0"};
+    static const size_t caps[] = {UNODE_CAP, RNODE_CAP, ANODE_CAP};
     const char *const nomem[] = {msg_nomem_u, msg_nomem_r, msg_nomem_a};
     long long iv[MAX_FIELDS];
     double dv[MAX_FIELDS];
-    while (next_line(fp, st_name) == 0 && next_line(fp, st_line) == 0) {
-        int whole, bad;
-        int n = scan_fields(st_line, kinds[sec], iv, dv, &whole, &bad);
-        if (n >= 2 && iv[1] == 0 && strcmp(st_name, "0") == 0)
-            return;
-        if (!whole) {
-            bad_record();
-            continue;
-        }
+    for (;;) {
+        if (next_line(st_name) != 0 || strlen(st_name) > caps[sec] || next_line(st_line) != 0)
+            return 1;
+        if (strcmp(st_name, "0") == 0 && strcmp(st_line, end_numbers[sec]) == 0)
+            return 0;
+        if (scan_fields(st_line, kinds[sec], iv, dv) != 0)
+            return 1;
         if (put_named(sec, iv, dv) != 0)
             say_warning("%s %s\n", say_text(nomem[sec]), st_name);
     }
 }
 
-// Line 1: the date and time of the last record counted. 0 = taken (also when
-// the file is empty: the values stay and no record is skipped), 1 = the line
-// is no valid date and time, so the file is unusable.
-static int read_when(FILE *fp)
+// The sections after the agents, each from its header line "[name]" to the
+// next header or the end of the file. *any is set when there was one.
+static int read_sections(int *any)
 {
-    static const struct { long long lo, hi; } ranges[6] = {
-        {0, 9999}, {1, 12}, {1, 31}, {0, 23}, {0, 59}, {0, 59},
-    };
-    if (next_line(fp, st_line) != 0)
-        return 0;
-    long long v[6];
-    const char *s = st_line;
-    for (int i = 0; i < 6; i++)
-        if (scan_wide(&s, &v[i]) != SCAN_OK || v[i] < ranges[i].lo || v[i] > ranges[i].hi)
+    const state_section *sec = nullptr;
+    int seen[STATE_SECTIONS_MAX] = {0};
+    *any = 0;
+    while (next_line(st_line) == 0) {
+        size_t len = strlen(st_line);
+        if (len >= 2 && st_line[0] == '[' && st_line[len - 1] == ']') {
+            st_line[len - 1] = '\0';
+            int i = find_state_section(st_line + 1);
+            if (i < 0 || seen[i])
+                return 1;
+            seen[i] = 1;
+            sec = &state_sections[i];
+            *any = 1;
+        } else if (sec == nullptr || sec->read_line(st_line) != 0) {
             return 1;
-    cur_year = (int)v[0];
-    cur_month = (int)v[1];
-    cur_day = (int)v[2];
-    cur_hour = (int)v[3];
-    cur_min = (int)v[4];
-    cur_sec = (int)v[5];
-    return 0;
+        }
+    }
+    return st_cut;  // a line too long to be read whole ends the file as damage
 }
 
-int state_left_alone;
+// Reads the whole file. 0 = restored, 1 = damaged at line st_line_no.
+static int read_state(int *any_section)
+{
+    *any_section = 0;
+    if (read_when() != 0 || read_counters() != 0)
+        return 1;
+    if (read_sites(&sm_htab, msg_nomem_mh) != 0 || read_sites(&sd_htab, msg_nomem_dh) != 0)
+        return 1;
+    if (read_named(SEC_URL) != 0 || read_named(SEC_REF) != 0 || read_named(SEC_AGENT) != 0)
+        return 1;
+    return read_sections(any_section);
+}
+
+// Everything the file can set, back at its start value.
+static void forget_state()
+{
+    clear_month();
+    dt_site = ht_hit = 0;
+    reset_current_time();
+    clear_state_sections();
+}
+
+// Moves the damaged file aside under the first free name of
+// state_fname.bad, state_fname.bad.1, ... .bad.99; a name that is taken is
+// never replaced. When none is free, the file stays and is left alone.
+static void keep_damaged()
+{
+    char bad[600];
+    for (int i = 0; i < 100; i++) {
+        int n = i == 0 ? snprintf(bad, sizeof bad, "%s.bad", state_fname)
+                       : snprintf(bad, sizeof bad, "%s.bad.%d", state_fname, i);
+        if (n < 0 || (size_t)n >= sizeof bad)
+            break;
+        if (link(state_fname, bad) == 0) {
+            unlink(state_fname);
+            say_error("%s %s\n", say_text(msg_state_kept), bad);
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    say_error("%s %s\n", say_text(msg_state_stays), state_fname);
+    state_left_alone = 1;
+}
 
 void restore_state()
 {
     int why;
-    FILE *fp = safe_read_open(state_fname, &why);
-    state_left_alone = fp == nullptr && why != READ_MISSING;
-    if (fp == nullptr) {
+    state_refused = 0;
+    clear_state_sections();
+    st_fp = safe_read_open(state_fname, &why);
+    state_left_alone = st_fp == nullptr && why != READ_MISSING;
+    if (st_fp == nullptr) {
         if (why == READ_MISSING)
             say_warning("%s\n", say_text(msg_no_data));
         else if (why == READ_FAILED)
@@ -253,23 +322,35 @@ void restore_state()
         return;
     }
     say_progress("%s: ", say_text(msg_get_data));
-    if (read_when(fp) != 0) {
-        fclose(fp);
-        say_warning("%s %s\n", say_text(msg_bad_data), state_fname);
+    st_line_no = 0;
+    st_at_end = 0;
+    int any_section;
+    int damaged = read_state(&any_section);
+    fclose(st_fp);
+    st_fp = nullptr;
+    if (damaged) {
+        forget_state();
         say_progress("\n");
+        say_error("%s %s, %s %lu\n", say_text(msg_state_bad), state_fname,
+                  say_text(msg_state_line), st_line_no + (st_at_end ? 1 : 0));
+        keep_damaged();
+        state_refused = 1;
         return;
     }
+    // The chains were rebuilt by head insertion, the reverse of the stored
+    // order; turned round they walk as the previous run's did, so an
+    // incremental run breaks ties in the top tables as one run would.
+    rev_hlist(&sm_htab);
+    rev_hlist(&sd_htab);
+    rev_ulist(&um_htab);
+    rev_rlist(&rm_htab);
+    rev_alist(&am_htab);
     snprintf(cur_tstamp, sizeof cur_tstamp, "%04d%02d%02d%02d%02d%02d", cur_year, cur_month,
              cur_day, cur_hour, cur_min, cur_sec);
-    read_counters(fp);
-    read_sites(fp, &sm_htab, msg_nomem_mh);
-    read_sites(fp, &sd_htab, msg_nomem_dh);
-    read_named(fp, SEC_URL);
-    read_named(fp, SEC_REF);
-    read_named(fp, SEC_AGENT);
-    fclose(fp);
+    // Records are told from new ones by their time, until the log reader
+    // goes on from the positions of [logs].
+    (void)any_section;
     check_dup = 1;
-    const char *mon = cur_month >= 1 && cur_month <= 12 ? s_month[cur_month - 1] : "???";
-    say_progress("%02d-%s-%04d %02d:%02d:%02d\n", cur_day, say_text(mon), cur_year, cur_hour, cur_min,
-                 cur_sec);
+    say_progress("%02d-%s-%04d %02d:%02d:%02d\n", cur_day, say_text(s_month[cur_month - 1]),
+                 cur_year, cur_hour, cur_min, cur_sec);
 }

@@ -1,18 +1,26 @@
 // persist/state.h -- the incremental state file.
 // The month's whole tally state, written at the end of an incremental run and
-// read back at the start of the next one, which then skips the records that
-// were counted already (check_dup, cur_tstamp).
+// read back at the start of the next one: the current time, the counters,
+// the five tally tables, then the sections of state_sections.h, among them
+// [logs], where each log read stopped, so that the next run goes on from
+// there. A file of the old format, without sections, makes the next run skip
+// the records up to the saved time instead (check_dup, cur_tstamp).
 #pragma once
 
 // Response rows on lines of their own: rows 0..36; row 37 rides on row 36's line.
 enum { STATE_RESP_LINES = 37 };
 
 // Set by restore_state when the file is there but could not be read (a
-// link, a FIFO, no permission): save_state then leaves it alone.
+// link, a FIFO, no permission) or is damaged and could not be moved aside:
+// save_state then leaves it alone.
 extern int state_left_alone;
+// Set by restore_state when the file was damaged: nothing of it was used,
+// it was moved aside (state_fname.bad), and the month starts afresh.
+extern int state_refused;
 
 // Writes the month's whole tally state to state_fname (through a temporary file).
 void save_state();
-// Reads state_fname if it exists; sets cur_tstamp and check_dup. A file whose
-// first line is no valid date and time is rejected whole.
+// Reads state_fname if it exists: all of it, or nothing when any line does
+// not read back as written (reported, the file moved aside). Sets cur_tstamp
+// and check_dup.
 void restore_state();

@@ -8,6 +8,7 @@
 #include "lang/lang.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
+#include "persist/state_sections.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
@@ -92,6 +93,7 @@ void save_state()
     // entries alone is stored without them.
     write_named<rnode>(fp, &rm_htab, t_ref != 0);
     write_named<anode>(fp, &am_htab, t_agent != 0);
+    write_state_sections(fp);
     if (safe_commit(&sf) != 0)
         say_error("%s\n", say_text(msg_data_err));
 }

@@ -211,6 +211,25 @@ void del_ulist(unode_table *htab) { del_list(htab); }
 void del_rlist(rnode_table *htab) { del_list(htab); }
 void del_alist(anode_table *htab) { del_list(htab); }
 
+template <typename Node> static void rev_list(Node **bucket)
+{
+    for (int b = 0; b < MAXHASH; b++) {
+        Node *prev = nullptr;
+        for (Node *n = bucket[b]; n != nullptr;) {
+            Node *next = n->next;
+            n->next = prev;
+            prev = n;
+            n = next;
+        }
+        bucket[b] = prev;
+    }
+}
+
+void rev_hlist(hnode_table *htab) { rev_list(htab->bucket); }
+void rev_ulist(unode_table *htab) { rev_list(htab->bucket); }
+void rev_rlist(rnode_table *htab) { rev_list(htab->bucket); }
+void rev_alist(anode_table *htab) { rev_list(htab->bucket); }
+
 uint64_t tally_hash(const char *str, size_t len, int type)
 {
     return name_hash64(str, len, type == NODE_GROUP);

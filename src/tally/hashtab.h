@@ -117,6 +117,13 @@ void del_ulist(unode_table *htab);
 void del_rlist(rnode_table *htab);
 void del_alist(anode_table *htab);
 
+// Turn every chain round: the state restore adds the nodes in their stored
+// (walking) order, which head insertion reverses.
+void rev_hlist(hnode_table *htab);
+void rev_ulist(unode_table *htab);
+void rev_rlist(rnode_table *htab);
+void rev_alist(anode_table *htab);
+
 // Test hook: while nonzero, every allocation of the tables fails as if memory
 // were exhausted. Always 0 in the program.
 extern int tally_fail_alloc;

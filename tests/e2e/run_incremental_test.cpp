@@ -145,29 +145,41 @@ TEST(RunIncremental, RecordOfTheSavedSecondIsSkippedTheNextCounted)
     EXPECT_EQ(page.find("b.example.com"), std::string::npos);
 }
 
-TEST(RunIncremental, DamagedStateFileIsReportedAndTheRunStartsAfresh)
+TEST(RunIncremental, DamagedStateFileIsSetAsideAndTheMonthStartsAfresh)
 {
     const std::string log = fixture("runs/split.log");
     run_options fresh;
     fresh.files["split.log"] = log;
     run_result want = run_program(STATMILL_BIN, {"-p", "-n", "h", "split.log"}, fixed_clock(fresh));
     ASSERT_EQ(want.status, 0);
-    static const char *const first_lines[] = {
-        "1998 13 2 12 0 1", "1998 0 2 12 0 1", "1998 12 0 12 0 1", "1998 12 32 12 0 1",
-        "1998 12 2 24 0 1", "1998 12 2 -1 0 1", "1998 12 2 12 60 1", "1998 12 2 12 0 60",
-        "1998 12 2 12 -1 1", "1998 12 2 12 0 -1", "10000 12 2 12 0 1", "-1 12 2 12 0 1",
-        "x", "",
+    // The saved state would skip every record; each damage, wherever it
+    // is, makes the run count them all as the first run did.
+    std::vector<std::string> saved = log_lines(want.files["statmill.current"]);
+    static const struct { size_t line; const char *with; } damages[] = {
+        {1, "1998 13 2 12 0 1"}, {1, ""}, {2, "4 3 3 2 1 1"}, {40, "0 0 x"},
+        {96, "c.example.com 0 1 1"},  // the first of January's sites
+        {0, "[logs]"},                // the last line: a section given twice
     };
-    for (const char *first : first_lines) {
-        SCOPED_TRACE(first);
+    for (const auto &d : damages) {
+        SCOPED_TRACE(d.line);
+        std::vector<std::string> lines = saved;
+        size_t at = d.line == 0 ? lines.size() + 1 : d.line;
+        if (d.line == 0)
+            lines.push_back(std::string(d.with) + "\n");
+        else
+            lines[at - 1] = std::string(d.with) + "\n";
         run_options opt = fresh;
-        // The rest of the file is a sound state that would skip every record.
-        std::string saved = want.files["statmill.current"];
-        opt.files["statmill.current"] = first + saved.substr(saved.find('\n'));
-        run_result r = run_program(STATMILL_BIN, {"-p", "-n", "h", "split.log"}, fixed_clock(opt));
-        ASSERT_EQ(r.status, 0);
-        EXPECT_NE(r.err.find("Invalid data record statmill.current\n"), std::string::npos) << r.err;
-        EXPECT_NE(r.out.find("15 records in "), std::string::npos) << r.out;
+        for (const auto &l : lines)
+            opt.files["statmill.current"] += l;
+        run_result r = run_program(STATMILL_BIN, {"-p", "-Q", "-T", "-n", "h", "split.log"},
+                                   fixed_clock(opt));
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, "Error: Damaged state file, not used: statmill.current, line " +
+                             std::to_string(at) +
+                             "\nThe month starts afresh; the damaged file is kept as "
+                             "statmill.current.bad\n");
+        EXPECT_EQ(r.out.substr(0, 14), "15 records in ") << r.out;
+        EXPECT_TRUE(r.files["statmill.current.bad"] == opt.files["statmill.current"]);
         for (const char *name : {"usage_1198.html", "usage_1298.html", "usage_0199.html",
                                  "index.html", "statmill.hist", "statmill.current"})
             EXPECT_TRUE(r.files[name] == want.files[name]) << name;

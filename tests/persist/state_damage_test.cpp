@@ -1,110 +1,204 @@
-// tests/persist/state_damage_test.cpp -- damaged, truncated and oversized state files.
+// tests/persist/state_damage_test.cpp -- a damaged state file restores nothing.
+//
+// A sound file, each of its kinds of line damaged in turn: every case must
+// leave the month as if there had been no file, name the file and the line,
+// and keep the damaged file aside.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <vector>
+
 #include "persist/state_files.h"
 
 namespace {
 
 using namespace persist_test;
 
-const std::string one_site = "s.example 0 1 0 1\n0 0 0 0 0\n0 0 0 0 0\n0\n0 0 0 0\n0\n0 0\n0\n0 0\n";
-
-TEST_F(StateFile, BadFirstLineMakesTheFileUnusable)
+// Lines 1-95 of the head, then one node in every table and one log.
+std::string sound_text()
 {
-    static const char *const lines[] = {
-        "1998 13 1 0 0 0", "1998 0 1 0 0 0",  "1998 12 0 0 0 0", "1998 12 32 0 0 0",
-        "1998 12 1 24 0 0", "1998 12 1 -1 0 0", "1998 12 1 0 60 0", "1998 12 1 0 0 60",
-        "99999 12 1 0 0 0", "1998 12 1",        "",                 "statmill state",
+    return state_head("1998 12 31 23 59 58", "5 3 2 1 1 1 5000") +
+           "month.site 0 3 2 3000\n0 0 0 0 0\n"        // 96, 97
+           "day.site 0 1 1 1000\n0 0 0 0 0\n"          // 98, 99
+           "/url\n0 5 0 5000\n0\n0 0 0 0\n"            // 100-103
+           "http://ref.example/\n0 2\n0\n0 0\n"        // 104-107
+           "Mozilla/4.04 [en]\n0 5\n0\n0 0\n"          // 108-111
+           "[logs]\n"                                  // 112
+           "00000000000000ab 100 5000 20 fedcba9876543210 60 access.log\n";  // 113
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const auto &l : lines)
+        text += l + "\n";
+    return text;
+}
+
+struct damage {
+    const char *what;
+    int line;          // the line replaced, and the line the message names
+    std::string with;  // its new text
+};
+
+TEST_F(StateFile, SoundFileIsRestoredWhole)
+{
+    EXPECT_EQ(restore(sound_text()), "");
+    EXPECT_EQ(state_refused, 0);
+    EXPECT_EQ(t_hit, 5u);
+    EXPECT_EQ(count_nodes(sm_htab) + count_nodes(sd_htab) + count_nodes(um_htab) +
+                  count_nodes(rm_htab) + count_nodes(am_htab),
+              5);
+    EXPECT_EQ(log_position_count, 1);
+    EXPECT_EQ(access(path.c_str(), F_OK), 0) << "a sound file stays";
+}
+
+TEST_F(StateFile, AnyLineThatDoesNotReadBackRefusesTheWholeFile)
+{
+    const std::string host65(65, 'h'), url129(129, 'u'), ref257(257, 'r'), agent65(65, 'a');
+    const damage cases[] = {
+        {"month 13", 1, "1998 13 31 23 59 58"},
+        {"hour 24", 1, "1998 12 31 24 59 58"},
+        {"a field short", 1, "1998 12 31 23 59"},
+        {"a field more", 1, "1998 12 31 23 59 58 7"},
+        {"no number", 1, "statmill state"},
+        {"totals: negative", 2, "5 -3 2 1 1 1 5000"},
+        {"totals: a fraction", 2, "5 3 2 1 1 1 50.5"},
+        {"totals: beyond 32 bits", 2, "4294967296 3 2 1 1 1 5000"},
+        {"totals: text after", 2, "5 3 2 1 1 1 5000 x"},
+        {"totals: short", 2, "5 3 2 1 1 1"},
+        {"working counters: day 32", 3, "0 0 0 1 32"},
+        {"day line: short", 4, "0 0 0"},
+        {"day line: garbled", 20, "0 0 zero 0"},
+        {"hour line: long", 40, "0 0 0 0"},
+        {"response line: empty", 60, ""},
+        {"response line: two numbers", 94, "1 2"},
+        {"code 504 without 505", 95, "1"},
+        {"month site: a field short", 96, "month.site 0 3 2"},
+        {"month site: no such flag", 96, "month.site 9 3 2 3000"},
+        {"month site: name too long", 96, host65 + " 0 1 0 1"},
+        {"month sites' end: short", 97, "0 0 0 0"},
+        {"day site: bytes not a number", 98, "day.site 0 1 1 lots"},
+        {"URL: number line short", 101, "0 5 0"},
+        {"URL: name too long", 100, url129},
+        {"referrer: count not a number", 105, "0 x"},
+        {"referrer: name too long", 104, ref257},
+        {"agent: number line short", 109, "0"},
+        {"agent: name too long", 108, agent65},
+        {"unknown section", 112, "[months]"},
+        {"line before any section", 112, "junk"},
+        {"log: fingerprint short", 113, "00000ab 100 5000 20 fedcba9876543210 60 access.log"},
+        {"log: fingerprint in capitals", 113, "00000000000000AB 100 5000 20 fedcba9876543210 60 x"},
+        {"log: head of 0 bytes", 113, "00000000000000ab 0 5000 20 fedcba9876543210 60 x"},
+        {"log: head beyond 4096", 113, "00000000000000ab 4097 5000 20 fedcba9876543210 60 x"},
+        {"log: more lines than bytes", 113, "00000000000000ab 100 5000 5001 fedcba9876543210 60 x"},
+        {"log: last line beyond the bytes", 113, "00000000000000ab 10 50 2 fedcba9876543210 60 x"},
+        {"log: no name field", 113, "00000000000000ab 100 5000 20 fedcba9876543210 60"},
+        {"overlong line", 98, std::string(5000, 'd') + " 0 1 1 1000"},
     };
-    for (const char *line : lines) {
-        SCOPED_TRACE(line);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         SetUp();
-        EXPECT_EQ(restore(state_head(line, "5 3 2 1 1 1 5000") + one_site), bad_data());
+        std::vector<std::string> lines = lines_of(sound_text());
+        ASSERT_EQ(lines.size(), 113u);
+        lines[(size_t)c.line - 1] = c.with;
+        std::string text = joined(lines);
+        EXPECT_EQ(restore(text), refused(c.line));
+        EXPECT_EQ(state_refused, 1);
         EXPECT_EQ(check_dup, 0);
         EXPECT_STREQ(cur_tstamp, "00000000000000");
         EXPECT_EQ(cur_year + cur_month + cur_day + cur_hour + cur_min + cur_sec, 0);
-        EXPECT_EQ(t_hit, 0u);
-        EXPECT_EQ(count_nodes(sm_htab), 0);
+        EXPECT_EQ(t_hit + t_file + t_site + dt_site + ht_hit + mh_hit + tm_hit[0] + th_hit[0], 0u);
+        EXPECT_EQ(t_xfer, 0.0);
+        EXPECT_EQ(response[3].count, 0u);
+        EXPECT_EQ(count_nodes(sm_htab) + count_nodes(sd_htab) + count_nodes(um_htab) +
+                      count_nodes(rm_htab) + count_nodes(am_htab),
+                  0);
+        EXPECT_EQ(log_position_count, 0);
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << "moved aside";
+        EXPECT_EQ(read_file(path + ".bad"), text) << "kept as it was";
+        remove((path + ".bad").c_str());
     }
 }
 
-TEST_F(StateFile, BadNodeLinesAreSkippedAndTheRestIsRead)
+TEST_F(StateFile, FileCutShortOrWithSectionsTwiceIsRefused)
 {
-    std::string err = restore(state_head("1998 12 31 23 59 58") +
-                              "good1 0 1 0 1\n"
-                              "onlyname\n"
-                              "x 0 1\n"
-                              "x 9 1 0 0\n"            // no such flag
-                              "x 0 -1 0 0\n"
-                              "x 0 1 0 abc\n"
-                              "x 0 4294967296 0 0\n"
-                              "x 0 1 0 1e999\n"
-                              "\n"
-                              "good2 0 2 0 2\n"
-                              "0 0 0 0 0\n"
-                              "0 0 0 0 0\n"
-                              "/u1\n0 1\n"             // lacks its fields
-                              "/u2\n0 1 0 5 junk\n"
-                              "/u3\n0 1 0 5\n"
-                              "0\n0 0 0 0\n"
-                              "r1\n0 x\n"
-                              "r2\n0 3\n"
-                              "0\n0 0\n"
-                              "ag\n0\n"
-                              "0\n0 0\n");
-    EXPECT_EQ(err, repeat(bad_data(), 12));
-    EXPECT_EQ(check_dup, 1);
-    EXPECT_EQ(count_nodes(sm_htab), 2);
-    EXPECT_NE(find_node(sm_htab, "good2"), nullptr);
-    EXPECT_EQ(count_nodes(um_htab), 1);
-    EXPECT_NE(find_node(um_htab, "/u3"), nullptr);
-    EXPECT_EQ(count_nodes(rm_htab), 1);
-    EXPECT_EQ(find_node(rm_htab, "r2")->count, 3u);
-    EXPECT_EQ(count_nodes(am_htab), 0);
+    std::vector<std::string> lines = lines_of(sound_text());
+    const struct { const char *what; std::string text; int line; } cases[] = {
+        {"empty", "", 1},
+        {"cut after the counters", joined({lines.begin(), lines.begin() + 95}), 96},
+        {"cut inside a URL's pair", joined({lines.begin(), lines.begin() + 100}), 101},
+        {"cut before the agents' end", joined({lines.begin(), lines.begin() + 110}), 111},
+        {"a section given twice", sound_text() + "[logs]\n", 114},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EXPECT_EQ(restore(c.text), refused(c.line));
+        EXPECT_EQ(t_hit, 0u);
+        EXPECT_EQ(log_position_count, 0);
+        EXPECT_EQ(read_file(path + ".bad"), c.text);
+        remove((path + ".bad").c_str());
+    }
 }
 
-TEST_F(StateFile, BadCounterNumberIsReportedAndStopsItsLine)
+TEST_F(StateFile, OldFormatWithoutSectionsIsRestoredForTheTimeRule)
 {
-    std::string text = state_head("1998 12 31 23 59 58", "5 -3 2 1 1 1 5000");
-    EXPECT_EQ(restore(text + empty_sections), bad_data());
-    EXPECT_EQ(t_hit, 5u);
-    EXPECT_EQ(t_file, 0u);  // the bad number and all after it keep their values
-    EXPECT_EQ(t_xfer, 0.0);
+    std::vector<std::string> lines = lines_of(sound_text());
+    EXPECT_EQ(restore(joined({lines.begin(), lines.begin() + 111})), "");
+    EXPECT_EQ(state_refused, 0);
     EXPECT_EQ(check_dup, 1);
-}
-
-TEST_F(StateFile, TruncatedFileKeepsWhatIsMissing)
-{
-    response[37].count = 9;
-    EXPECT_EQ(restore("1998 12 31 23 59 58\n5 3 2\n"), "");
     EXPECT_STREQ(cur_tstamp, "19981231235958");
-    EXPECT_EQ(check_dup, 1);
     EXPECT_EQ(t_hit, 5u);
-    EXPECT_EQ(t_site, 2u);
-    EXPECT_EQ(t_url, 0u);
-    EXPECT_EQ(f_day, 1);
-    EXPECT_EQ(response[37].count, 0u);
-
-    SetUp();
-    EXPECT_EQ(restore(""), "");  // empty: no record will be skipped, but the check is on
-    EXPECT_STREQ(cur_tstamp, "00000000000000");
-    EXPECT_EQ(check_dup, 1);
-    EXPECT_EQ(cur_month, 0);
+    EXPECT_EQ(log_position_count, 0);
 }
 
-TEST_F(StateFile, OverlongLinesKeepNamesAndNumbersPaired)
+TEST_F(StateFile, EarlierDamagedFilesAreNotReplaced)
 {
-    std::string long_url(5000, 'u');
-    std::string err = restore(state_head("1998 12 31 23 59 58") +
-                              std::string(5000, 'h') + " 0 1 0 1\n"  // its numbers are lost
-                              "next.site 0 2 0 2\n"
-                              "0 0 0 0 0\n0 0 0 0 0\n" +
-                              long_url + "\n0 4 0 40\n"
-                              "/next\n0 1 0 1\n"
-                              "0\n0 0 0 0\n0\n0 0\n0\n0 0\n");
-    EXPECT_EQ(err, bad_data() + "[new_unode] Warning: String exceeds storage size\n");
-    EXPECT_EQ(count_nodes(sm_htab), 1);
-    EXPECT_NE(find_node(sm_htab, "next.site"), nullptr);
-    EXPECT_EQ(find_node(um_htab, long_url.substr(0, 128))->count, 4u);
-    EXPECT_EQ(find_node(um_htab, "/next")->count, 1u);
+    write_file(path + ".bad", "first\n");
+    write_file(path + ".bad.1", "second\n");
+    std::string text = "garbage\n";
+    write_file(path, text);
+    testing::internal::CaptureStderr();
+    restore_state();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Damaged state file, not used: " + path + ", line 1\n"
+              "The month starts afresh; the damaged file is kept as " + path + ".bad.2\n");
+    EXPECT_EQ(read_file(path + ".bad"), "first\n");
+    EXPECT_EQ(read_file(path + ".bad.1"), "second\n");
+    EXPECT_EQ(read_file(path + ".bad.2"), text);
+    EXPECT_EQ(state_left_alone, 0);
+}
+
+TEST_F(StateFile, DamagedFileThatCannotBeMovedIsLeftAlone)
+{
+    // A directory in the way of every name it could be moved to.
+    ASSERT_EQ(mkdir((path + ".bad").c_str(), 0755), 0);
+    for (int i = 1; i < 100; i++)
+        ASSERT_EQ(mkdir((path + ".bad." + std::to_string(i)).c_str(), 0755), 0);
+    write_file(path, "garbage\n");
+    verbose = 0;  // told even with -Q
+    testing::internal::CaptureStderr();
+    restore_state();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Damaged state file, not used: " + path + ", line 1\n"
+              "Error: The damaged state file cannot be moved aside and is not replaced: " +
+                  path + "\n");
+    EXPECT_EQ(state_left_alone, 1);
+    testing::internal::CaptureStderr();
+    save_state();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to save current run data\n");
+    EXPECT_EQ(read_file(path), "garbage\n");
 }
 
 }  // namespace

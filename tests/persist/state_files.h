@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/log_positions.h"
 #include "base/settings.h"
 #include "base/text.h"
 #include "driver/reset.h"
@@ -33,8 +34,10 @@ inline std::string state_head(const std::string &when, const std::string &totals
            repeat("0 0 0\n", 24) + repeat("0\n", 36) + "0 0\n";
 }
 
-// The end lines of all five sections with no node in any.
-inline const char *const empty_sections = "0 0 0 0 0\n0 0 0 0 0\n0\n0 0 0 0\n0\n0 0\n0\n0 0\n";
+// The end lines of all five tables with no node in any, and the sections
+// after them, empty.
+inline const char *const empty_tables = "0 0 0 0 0\n0 0 0 0 0\n0\n0 0 0 0\n0\n0 0\n0\n0 0\n";
+inline const char *const empty_sections = "[logs]\n";
 
 struct StateFile : testing::Test {
     temp_dir dir;
@@ -57,7 +60,12 @@ struct StateFile : testing::Test {
         restore_state();
         return testing::internal::GetCapturedStderr();
     }
-    std::string bad_data() const { return "Invalid data record " + path + "\n"; }
+    // What a refused file writes to standard error.
+    std::string refused(int line) const
+    {
+        return "Error: Damaged state file, not used: " + path + ", line " + std::to_string(line) +
+               "\nThe month starts afresh; the damaged file is kept as " + path + ".bad\n";
+    }
 };
 
 }  // namespace persist_test

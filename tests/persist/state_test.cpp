@@ -11,11 +11,9 @@ namespace {
 using namespace persist_test;
 
 // The month filled by hand in the round trip, as save_state must write it.
-std::string expected_text(bool restored_order)
+std::string expected_text()
 {
-    std::string month_sites = restored_order
-        ? "a 0 1 0 1000\nabc 0 3 2 3000\nb 0 1 1 1000\n0 0 0 0 0\n"
-        : "a 0 1 0 1000\nb 0 1 1 1000\nabc 0 3 2 3000\n0 0 0 0 0\n";
+    std::string month_sites = "a 0 1 0 1000\nb 0 1 1 1000\nabc 0 3 2 3000\n0 0 0 0 0\n";
     return "1998 12 31 23 59 58\n"
            "5 3 3 1 1 1 5000\n"
            "1 4 7 3 31\n" +
@@ -26,7 +24,19 @@ std::string expected_text(bool restored_order)
            "abc 0 3 2 3000\n0 0 0 0 0\n"
            "/x\n0 5 0 5000\n0\n0 0 0 0\n"
            "- (Direct Request)\n0 5\n0\n0 0\n"
-           "Mozilla/4.04 [en]\n0 5\n0\n0 0\n";
+           "Mozilla/4.04 [en]\n0 5\n0\n0 0\n"
+           "[logs]\n"
+           "00000000000000ab 100 5000 20 fedcba9876543210 60 access.log.1\n"
+           "0123456789abcdef 4096 70000 300 0000000000000001 4096 access?log\n";
+}
+
+// The positions of two logs, as the reader leaves them.
+void fill_positions()
+{
+    log_position a = {0x0123456789abcdefULL, 4096, 70000, 300, 1, 4096, "access\nlog"};
+    log_position b = {0xabULL, 100, 5000, 20, 0xfedcba9876543210ULL, 60, "access.log.1"};
+    keep_log_position(&a, -1);
+    keep_log_position(&b, -1);
 }
 
 TEST_F(StateFile, RoundTripOfAHandFilledMonth)
@@ -46,13 +56,14 @@ TEST_F(StateFile, RoundTripOfAHandFilledMonth)
     char ref[32] = "-";
     put_rnode(ref, NODE_NORMAL, 5, &ul_bogus, &rm_htab);
     put_anode("Mozilla/4.04 [en]", NODE_NORMAL, 5, &ul_bogus, &am_htab);
+    fill_positions();
     save_state();
-    ASSERT_EQ(read_file(path), expected_text(false));
+    ASSERT_EQ(read_file(path), expected_text());
 
     reset_run();  // the next run
     verbose = 2;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(restore(expected_text(false)), "");
+    EXPECT_EQ(restore(expected_text()), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Reading previous run data..: 31-Dec-1998 23:59:58\n");
     EXPECT_STREQ(cur_tstamp, "19981231235958");
@@ -84,17 +95,25 @@ TEST_F(StateFile, RoundTripOfAHandFilledMonth)
     EXPECT_EQ(find_node(rm_htab, "- (Direct Request)")->count, 5u);
     EXPECT_EQ(find_node(am_htab, "Mozilla/4.04 [en]")->count, 5u);
 
-    // Each node went to the head of its chain: bucket 98 now holds abc before b.
+    ASSERT_EQ(log_position_count, 2);
+    EXPECT_EQ(log_positions[0].fingerprint, 0xabULL);
+    EXPECT_EQ(log_positions[0].bytes, 5000u);
+    EXPECT_EQ(log_positions[0].check_len, 60u);
+    EXPECT_STREQ(log_positions[1].name, "access?log");
+    EXPECT_EQ(log_positions[1].check, 1u);
+
+    // The chains walk as they did: bucket 98 still holds b before abc, and
+    // the file written again is the same, node order included.
     ASSERT_NE(sm_htab.bucket[98], nullptr);
-    EXPECT_STREQ(sm_htab.bucket[98]->string, "abc");
+    EXPECT_STREQ(sm_htab.bucket[98]->string, "b");
     verbose = 1;
     save_state();
-    EXPECT_EQ(read_file(path), expected_text(true));
+    EXPECT_EQ(read_file(path), expected_text());
 }
 
 TEST_F(StateFile, RestoresNodesWhole)
 {
-    std::string host100(100, 'h'), ref256(256, 'r');
+    std::string host64(64, 'h'), ref256(256, 'r');
     add_nlist("*.de", &hidden_sites);
     std::string err = restore(state_head("1999 1 2 3 4 5", "9 9 7 2 1 0 100") +
                               "grp * 2 4 3 100\n"        // a group pattern with a blank
@@ -103,11 +122,11 @@ TEST_F(StateFile, RestoresNodesWhole)
                               "big 0 1 1 5000000000\n"   // beyond 32 bits
                               " 0 1 0 10\n"              // the empty name
                               "a\tb 0 1 0 10\n"          // a tab in the name
-                              + host100 + " 0 1 0 1\n" +
+                              + host64 + " 0 1 0 1\n" +  // as long as a site's name can be
                               "0 0 0 0 0\n0 0 0 0 0\n"
                               "/big\n0 1 0 6000000000\n/g *\n2 3 0 7\n0\n0 0 0 0\n" +
-                              ref256 + "\n0 2\n0\n0 0\n0\n0 0\n");
-    EXPECT_EQ(err, "[new_hnode] Warning: String exceeds storage size\n");
+                              ref256 + "\n0 2\n0\n0 0\n0\n0 0\n" + empty_sections);
+    EXPECT_EQ(err, "");
     EXPECT_EQ(t_site, 7u);
     EXPECT_EQ(t_url, 2u);
     hnode *grp = find_hnode_linear(&sm_htab, "grp *", NODE_GROUP);
@@ -119,7 +138,7 @@ TEST_F(StateFile, RestoresNodesWhole)
     EXPECT_EQ(find_node(sm_htab, "big")->xfer, 5000000000.0);
     EXPECT_NE(find_node(sm_htab, ""), nullptr);
     EXPECT_NE(find_node(sm_htab, "a\tb"), nullptr);
-    EXPECT_NE(find_node(sm_htab, host100.substr(0, 64)), nullptr);
+    EXPECT_NE(find_node(sm_htab, host64), nullptr);
     EXPECT_EQ(find_node(um_htab, "/big")->xfer, 6000000000.0);
     EXPECT_EQ(find_node(um_htab, "/g *")->flag, NODE_GROUP);
     ASSERT_NE(find_node(rm_htab, ref256), nullptr);
@@ -134,7 +153,7 @@ TEST_F(StateFile, TableOfGroupEntriesAloneIsStoredWithoutThem)
     put_rnode(pattern, NODE_GROUP, 3, &ul_bogus, &rm_htab);
     put_anode("Bot*", NODE_GROUP, 2, &ul_bogus, &am_htab);
     save_state();
-    EXPECT_EQ(read_file(path), state_head("1998 5 1 0 0 0") + empty_sections);
+    EXPECT_EQ(read_file(path), state_head("1998 5 1 0 0 0") + empty_tables + empty_sections);
     clear_month();
     EXPECT_EQ(restore(read_file(path)), "");
     EXPECT_EQ(count_nodes(rm_htab), 0);

@@ -1,0 +1,34 @@
+// persist/state_sections.cpp -- the table of the state file's sections
+// (see state_sections.h).
+#include "persist/state_sections.h"
+
+#include <cstring>
+
+const state_section state_sections[] = {
+    {"logs", write_logs_section, read_logs_line, clear_logs_section},
+};
+const int state_section_count = (int)(sizeof state_sections / sizeof state_sections[0]);
+static_assert(sizeof state_sections / sizeof state_sections[0] <= STATE_SECTIONS_MAX,
+              "STATE_SECTIONS_MAX counts the rows of state_sections");
+
+int find_state_section(const char *name)
+{
+    for (int i = 0; i < state_section_count; i++)
+        if (strcmp(state_sections[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+void clear_state_sections()
+{
+    for (const state_section &s : state_sections)
+        s.clear();
+}
+
+void write_state_sections(FILE *fp)
+{
+    for (const state_section &s : state_sections) {
+        fprintf(fp, "[%s]\n", s.name);
+        s.write(fp);
+    }
+}
