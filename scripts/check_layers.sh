@@ -15,12 +15,13 @@ declare -A may_include=(
     [tally]="base lang input"
     [input]="base lang"
     [agents]="base"
+    [geo]=""
     [config]="base lang tally"
     [persist]="base lang tally"
     [graphs]="base lang persist"
     [record]="base lang input tally"
-    [report]="base lang tally persist graphs"
-    [driver]="base lang tally input agents config persist graphs record report"
+    [report]="base lang tally persist graphs geo"
+    [driver]="base lang tally input agents geo config persist graphs record report"
 )
 
 bad=0

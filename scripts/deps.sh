@@ -3,7 +3,8 @@
 # Debian packages when run as root, otherwise prints the apt-get line to run.
 set -u
 packages=(cmake g++ make pkg-config libgd-dev libgtest-dev zlib1g-dev libbz2-dev
-          libyaml-dev libpcre2-dev uap-core locales dpkg-dev)
+          libyaml-dev libpcre2-dev uap-core locales dpkg-dev libloc-dev libmaxminddb-dev
+          libloc-database)
 
 missing=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

@@ -1,5 +1,6 @@
 // tally/country.cpp -- the country table, its keys and the site-to-country rule.
-// Exports ctry, ctry_code, ctry_idx(), init_countries() and ctry_of_site().
+// Exports ctry, ctry_code, ctry_idx(), init_countries(), ctry_of_site() and
+// ctry_of_code().
 // The order of the entries is observable (the country section keeps table order
 // among equal hits), so ctry_code and the catalogues' country_desc must stay
 // row for row in step: entry 0, the generic domains, the two-letter codes,
@@ -123,4 +124,28 @@ int ctry_of_site(const char *name)
     if (*label >= '0' && *label <= '9') return 0;
     if (!keys_ready) build_keys();
     return find_key(ctry_idx(label));
+}
+
+// The databases write ISO 3166-1 codes in capitals; the table's keys are of
+// lower-case domain codes. "GB" thus finds gb, "Great Britain (UK)", the
+// row of that ISO code (the table's uk row is the domain), and "EU" the eu
+// row; region codes such as "AP" are in no row and give entry 0.
+int ctry_of_code(const char *code)
+{
+    if (code == nullptr)
+        return 0;
+    char low[3];
+    for (int i = 0; i < 2; i++) {
+        char c = code[i];
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+        else if (c < 'a' || c > 'z')
+            return 0;  // also the terminator of a shorter code
+        low[i] = c;
+    }
+    if (code[2] != '\0')
+        return 0;
+    low[2] = '\0';
+    if (!keys_ready) build_keys();
+    return find_key(ctry_idx(low));  // two letters never reach the longer generic codes' keys
 }

@@ -20,5 +20,9 @@ extern const char *const ctry_code[COUNTRY_ROWS];  // "" for entry 0, then "com"
 uint32_t ctry_idx(const char *str);
 // Entry of ctry for a site name by its last label; 0 when none fits.
 int ctry_of_site(const char *name);
+// Entry of ctry for a two-letter country code as the address databases give
+// it (upper case, "DE"; lower case is taken too); 0 for anything that is not
+// two letters or not in the table ("AP", "A1").
+int ctry_of_code(const char *code);
 // Sets idx and desc of every entry and zeroes its counters.
 void init_countries();

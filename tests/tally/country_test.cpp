@@ -106,6 +106,24 @@ TEST(CountryLookup, SiteToEntry)
     }
 }
 
+TEST(CountryLookup, DatabaseCodeToEntry)
+{
+    static const struct { const char *code; const char *entry; } cases[] = {
+        {"DE", "de"}, {"de", "de"}, {"Fr", "fr"}, {"RS", "rs"}, {"XK", "xk"},
+        {"GB", "gb"},  // the ISO code's own row, "Great Britain (UK)"
+        {"UK", "uk"}, {"EU", "eu"},
+        {"AP", ""},   // a region code in no row
+        {"A1", ""}, {"D", ""}, {"DEU", ""}, {"", ""}, {"CO", "co"}, {"CC", "cc"},
+        {"ZZ", ""},
+    };
+    init_countries();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(ctry_of_code(c.code), entry_of_code(c.entry));
+    }
+    EXPECT_EQ(ctry_of_code(nullptr), 0);
+}
+
 TEST(CountryLookup, EveryCodeFindsItsOwnEntry)
 {
     init_countries();
