@@ -8,6 +8,8 @@ cmake -S . -B build-sample -DCMAKE_BUILD_TYPE=Release -DSTATMILL_TESTS=OFF >/dev
 cmake --build build-sample -j"$(nproc)" >/dev/null
 mkdir -p out/sample
 rm -f out/sample/statmill.hist out/sample/statmill.current
-build-sample/statmill -i -o out/sample samples/access_sample.log
+# -L auto: the countries of the sample's numeric addresses from the location
+# database that deps.sh installs (Debian's libloc-database).
+build-sample/statmill -i -L auto -o out/sample samples/access_sample.log
 echo
 echo "Report: $top/out/sample/index.html"

@@ -4,6 +4,7 @@
 int verbose, debug_mode, time_me, local_time, ignore_hist, hourly_graph, hourly_stats;
 int shade_groups, hlite_groups, mangle_agent, incremental;
 const char *hname, *log_fname, *out_dir, *hist_fname, *state_fname, *lock_fname, *msg_title;
+const char *geo_fname;
 int ntop_sites, ntop_urls, ntop_refs, ntop_agents, ntop_ctrys;
 uint32_t total_rec, ign_rec, bad_rec;
 int good_rec;
@@ -32,6 +33,7 @@ void reset_settings()
     hist_fname = "statmill.hist";
     state_fname = "statmill.current";
     lock_fname = "statmill.lock";
+    geo_fname = nullptr;
     ntop_sites = 30;
     ntop_urls = 30;
     ntop_refs = 30;

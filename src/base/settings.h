@@ -24,6 +24,7 @@ extern const char *hist_fname;   // "statmill.hist", relative to the output dire
 extern const char *state_fname;  // "statmill.current", relative to the output directory
 extern const char *lock_fname;   // "statmill.lock", relative to the output directory
 extern const char *msg_title;    // report title; null: the catalogue's msg_title_default
+extern const char *geo_fname;    // location database for numeric addresses, or "auto"; null: none
 
 extern int ntop_sites;   // rows of the top tables; 0 switches a table off
 extern int ntop_urls;

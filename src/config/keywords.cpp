@@ -24,6 +24,7 @@ enum kw_id {
     KW_REALLY_QUIET, KW_GMT_TIME,
     KW_GROUP_URL, KW_GROUP_SITE, KW_GROUP_REF, KW_GROUP_AGENT,
     KW_GROUP_SHADING, KW_GROUP_HIGHLIGHT, KW_INCREMENTAL,
+    KW_GEO_DB,
 };
 
 struct keyword {
@@ -31,7 +32,8 @@ struct keyword {
     kw_id id;
 };
 
-// 38 entries; matched whole and case-sensitively.
+// Matched whole and case-sensitively: the 38 entries of the first table, then
+// the keywords added since.
 static const keyword kw_table[] = {
     {"Undefined", KW_UNDEFINED},
     {"OutputDir", KW_OUTPUT_DIR},
@@ -71,6 +73,7 @@ static const keyword kw_table[] = {
     {"GroupShading", KW_GROUP_SHADING},
     {"GroupHighlight", KW_GROUP_HIGHLIGHT},
     {"Incremental", KW_INCREMENTAL},
+    {"GeoDB", KW_GEO_DB},
 };
 
 // The table entry named by word[0..len), or KW_UNDEFINED when there is none
@@ -135,6 +138,7 @@ static void apply_keyword(kw_id id, const char *value)
     case KW_GROUP_SHADING: shade_groups = conf_on_by_y(value); break;
     case KW_GROUP_HIGHLIGHT: hlite_groups = conf_on_by_y(value); break;
     case KW_INCREMENTAL: incremental = conf_on_by_y(value); break;
+    case KW_GEO_DB: geo_fname = save_opt(value); break;
     }
 }
 

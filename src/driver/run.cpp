@@ -15,6 +15,7 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "config/config.h"
+#include "driver/geo_start.h"
 #include "driver/progress.h"
 #include "driver/reset.h"
 #include "input/reader.h"
@@ -32,7 +33,8 @@
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
 
-static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:";
+// The first table's options, then the ones added since (-L).
+static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:";
 
 static log_reader *log_in;    // the open log
 static clock_t start_ticks;   // elapsed-time clock at the start of the record loop
@@ -53,6 +55,8 @@ static void print_opts(const char *pname)
     say_out("%s: %s %s\n", say_text(h_usage1), pname, say_text(h_usage2));
     for (int i = 0; i < H_MSG_LINES; i++)
         say_out("%s\n", say_text(h_msg[i]));
+    for (int i = 0; i < H_MORE_LINES; i++)
+        say_out("%s\n", say_text(h_more[i]));
 }
 
 static void print_version()
@@ -107,6 +111,7 @@ static int read_options(int argc, char **argv)
         case 'R': ntop_refs = option_number(optarg); break;
         case 'S': ntop_sites = option_number(optarg); break;
         case 'U': ntop_urls = option_number(optarg); break;
+        case 'L': geo_fname = optarg; break;
         default: break;  // unknown options and missing arguments pass silently
         }
     }
@@ -246,9 +251,11 @@ int run(int argc, char **argv)
         return RUN_FAILED;
     }
     say_progress("%s %s\n", say_text(msg_log_use), log_fname ? log_fname : "STDIN");
+    start_geo();
     if (out_dir != nullptr && chdir(out_dir) != 0) {
         say_error("%s %s\n", say_text(msg_dir_err), out_dir);
         close_log(log_in);
+        stop_geo();
         return RUN_FAILED;
     }
     say_progress("%s %s\n", say_text(msg_dir_use), out_dir ? out_dir : say_text(msg_cur_dir));
@@ -260,6 +267,7 @@ int run(int argc, char **argv)
         else
             say_error("%s %s\n", say_text(msg_lock_err), lock_fname);
         close_log(log_in);
+        stop_geo();
         return lock == LOCK_BUSY ? RUN_LOCKED : RUN_UNWRITTEN;
     }
     // Under the lock no other run writes here: a temporary file is a killed run's.
@@ -279,5 +287,6 @@ int run(int argc, char **argv)
     read_log(log_in);
     code = end_of_run();
     release_run_lock();
+    stop_geo();
     return code;
 }

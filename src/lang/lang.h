@@ -32,6 +32,11 @@ extern const char *const msg_log_damaged;  // a log that could not be read to it
 extern const char *const msg_prog_read;    // progress line: share of the log read
 extern const char *const msg_prog_rate;    // progress line: lines per second
 extern const char *const msg_prog_left;    // progress line: seconds left
+extern const char *const msg_geo_use;      // the location database in use
+extern const char *const msg_geo_open;     // location database cannot be opened
+extern const char *const msg_geo_fmt;      // a file that is no location database
+extern const char *const msg_geo_bad;      // a location database its library refused
+extern const char *const msg_geo_none;     // GeoDB auto found no database
 extern const char *const msg_bad_date;
 extern const char *const msg_ign_nscp;
 extern const char *const msg_bad_rec;
@@ -127,9 +132,10 @@ extern const char *const msg_title_default;  // the report title unless -t or Re
 extern const char *const msg_h_other;
 extern const char *const msg_bad_data;
 
-enum { H_MSG_LINES = 25, RESPONSE_ROWS = 38, COUNTRY_ROWS = 271 };
+enum { H_MSG_LINES = 25, H_MORE_LINES = 1, RESPONSE_ROWS = 38, COUNTRY_ROWS = 271 };
 
 extern const char *const h_msg[H_MSG_LINES];  // usage text, one option a line
+extern const char *const h_more[H_MORE_LINES];  // usage lines of the options added since, after h_msg
 extern const char *const s_month[12];         // short month names, January first
 extern const char *const l_month[12];         // long month names, January first
 extern const char *const response_desc[RESPONSE_ROWS];  // texts of the response-code rows

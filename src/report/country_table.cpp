@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/settings.h"
+#include "geo/geo.h"
 #include "graphs/graphs.h"
 #include "lang/lang.h"
 #include "report/month_page.h"
@@ -24,13 +25,26 @@
 
 enum { PIE_SLICES = 10 };
 
+// The site's country: by the last label of its name, and for a numeric
+// address, while a location database is open, by the database's country of
+// that address. Host names never reach the database, and an address the
+// database does not know, or whose code the table lacks, stays in entry 0.
+static int country_of_site(const char *name)
+{
+    int c = ctry_of_site(name);
+    char code[GEO_CODE_SIZE];
+    if (c == 0 && geo_ready() && geo_country(name, code))
+        c = ctry_of_code(code);
+    return c;
+}
+
 // Adds a site of the month to its country; hidden sites count, groups do not.
 // Called in walking order, so the byte sums add up as they always have.
 void add_site_to_country(const hnode *p)
 {
     if (p->flag == NODE_GROUP)
         return;
-    int c = ctry_of_site(p->string);
+    int c = country_of_site(p->string);
     if (c < 0 || c >= COUNTRY_ROWS)
         c = 0;
     ctry[c].count += p->count;

@@ -109,6 +109,9 @@ TEST(ConfigKeywords, TextSettingsTakeACopyOfTheTrimmedValue)
         {"ReportTitle  \t  Usage  of \t the site  \t", &msg_title, "Usage  of \t the site"},
         {"HostName www.example.com # main server", &hname, "www.example.com # main server"},
         {"HostName\tx\r", &hname, "x"},
+        {"GeoDB /usr/share/libloc-location/location.db", &geo_fname,
+         "/usr/share/libloc-location/location.db"},
+        {"GeoDB auto", &geo_fname, "auto"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

@@ -52,7 +52,7 @@ done
 # readelf finds they need (a library the code does not call yet is not linked).
 depends=", $(field Depends),"
 case $depends in *", libc6 (>= "*) ;; *) fail "Depends without a versioned libc6 (no dpkg-shlibdeps?): $depends" ;; esac
-for dep in libgd3 zlib1g libbz2-1.0 libc6 libstdc++6; do
+for dep in libgd3 zlib1g libbz2-1.0 libloc1 libmaxminddb0 libc6 libstdc++6; do
     case $depends in *", $dep,"* | *", $dep ("*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done
 for program in statmill statmill_de; do

@@ -27,6 +27,11 @@ const char *const msg_log_damaged = "Error: Log file could not be read to its en
 const char *const msg_prog_read = "read";
 const char *const msg_prog_rate = "lines/s";
 const char *const msg_prog_left = "s left";
+const char *const msg_geo_use = "Using location database";
+const char *const msg_geo_open = "Error: Can't open location database; countries from host names only:";
+const char *const msg_geo_fmt = "Error: Not a location database (libloc or MaxMind DB); countries from host names only:";
+const char *const msg_geo_bad = "Error: Damaged location database; countries from host names only:";
+const char *const msg_geo_none = "Warning: No location database in the usual places; countries from host names only";
 const char *const msg_bad_date = "Error: Skipping record (bad date)";
 const char *const msg_ign_nscp = "Skipping Netscape header record";
 const char *const msg_bad_rec = "Skipping bad record";
@@ -148,6 +153,10 @@ const char *const h_msg[H_MSG_LINES] = {
     "-R num    = Display num top referrers",
     "-S num    = Display num top sites",
     "-U num    = Display num top URL's",
+};
+
+const char *const h_more[H_MORE_LINES] = {
+    "-L file   = countries of numeric addresses from database 'file' (or auto)",
 };
 
 const char *const s_month[12] = {

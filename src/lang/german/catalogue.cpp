@@ -30,6 +30,11 @@ const char *const msg_log_damaged = "Fehler: Logdatei konnte nicht bis zum Ende 
 const char *const msg_prog_read = "gelesen";
 const char *const msg_prog_rate = "Zeilen/s";
 const char *const msg_prog_left = "s verbleibend";
+const char *const msg_geo_use = "Verwende Standort-Datenbank";
+const char *const msg_geo_open = "Fehler: Kann Standort-Datenbank nicht \x94" "ffnen; L\x84nder nur aus Rechnernamen:";
+const char *const msg_geo_fmt = "Fehler: Keine Standort-Datenbank (libloc oder MaxMind DB); L\x84nder nur aus Rechnernamen:";
+const char *const msg_geo_bad = "Fehler: Besch\x84" "digte Standort-Datenbank; L\x84nder nur aus Rechnernamen:";
+const char *const msg_geo_none = "Warnung: Keine Standort-Datenbank an den \x81" "blichen Orten; L\x84nder nur aus Rechnernamen";
 const char *const msg_bad_date = "Fehler: Ignoriere Eintrag (Datum ung\x81ltig)";
 const char *const msg_ign_nscp = "\x9A" "berspringe Netscape Kopf Eintrag";
 const char *const msg_bad_rec = "\x9A" "berspringe defekten Eintrag";
@@ -151,6 +156,10 @@ const char *const h_msg[H_MSG_LINES] = {
     "-R anz    = Stelle die Top 'anz' Verweiser",
     "-S anz    = Stelle die Top 'anz' Rechner (IPs) dar",
     "-U anz    = Stelle die Top 'anz' URLs dar",
+};
+
+const char *const h_more[H_MORE_LINES] = {
+    "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)",
 };
 
 const char *const s_month[12] = {
