@@ -42,8 +42,10 @@ chmod 755 "$tmp/fake"
 # job_case NAME FILES EXPECT_RC EXPECT_CALLS [CONF_TEXT]: with FILES (names
 # under log/, a trailing .gz made with gzip) present and one configuration
 # conf.d/site.conf, runs the job without arguments and compares its exit code
-# and the calls of statmill; in EXPECT_CALLS, L stands for the log directory
-# and C for the configuration directory, calls are separated by ';'.
+# and the calls of statmill; in EXPECT_CALLS, @L stands for the log directory
+# and @C for the configuration directory (marks that no name mktemp makes can
+# hold, so the letters of the temporary directory are never taken for them),
+# calls are separated by ';'.
 job_case() {
     local name=$1 files=$2 expect_rc=$3 expect=$4
     local conf_text=${5:-"LogFile        $tmp/case/log/access.log"}
@@ -61,19 +63,19 @@ job_case() {
     local rc=$?
     local calls=
     [ -f "$tmp/calls" ] && calls=$(paste -sd ';' "$tmp/calls")
-    expect=${expect//L/$tmp/case/log}
-    expect=${expect//C/$tmp/case/conf.d}
+    expect=${expect//@L/$tmp/case/log}
+    expect=${expect//@C/$tmp/case/conf.d}
     [ "$rc" -eq "$expect_rc" ] || fail "$name: exit $rc, not $expect_rc ($(cat "$tmp/out"))"
     [ "$calls" = "$expect" ] || fail "$name: statmill called as '$calls', not '$expect'"
 }
 
-q="/|-Q -c C/site.conf -p"
-job_case "no rotation yet" "access.log" 0 "$q L/access.log"
-job_case "rotated, delaycompress" "access.log access.log.1 access.log.2.gz" 0 "$q L/access.log.1 L/access.log"
-job_case "rotated and compressed at once" "access.log access.log.1.gz" 0 "$q L/access.log.1.gz L/access.log"
-job_case "rotated, no new log yet" "access.log.1" 0 "$q L/access.log.1"
-job_case "no log at all: statmill reports it" "" 0 "$q L/access.log"
-job_case "the last LogFile counts, blanks after it do not" "access.log.1 other.log" 0 "$q L/other.log" \
+q="/|-Q -c @C/site.conf -p"
+job_case "no rotation yet" "access.log" 0 "$q @L/access.log"
+job_case "rotated, delaycompress" "access.log access.log.1 access.log.2.gz" 0 "$q @L/access.log.1 @L/access.log"
+job_case "rotated and compressed at once" "access.log access.log.1.gz" 0 "$q @L/access.log.1.gz @L/access.log"
+job_case "rotated, no new log yet" "access.log.1" 0 "$q @L/access.log.1"
+job_case "no log at all: statmill reports it" "" 0 "$q @L/access.log"
+job_case "the last LogFile counts, blanks after it do not" "access.log.1 other.log" 0 "$q @L/other.log" \
     "$(printf 'LogFile %s/case/log/access.log\nLogFile\t%s/case/log/other.log  \n  LogFile /indented/is/skipped' "$tmp" "$tmp")"
 job_case "no LogFile" "access.log" 1 "" "OutputDir /tmp"
 
