@@ -309,8 +309,8 @@ TEST(CatalogueScan, GermanCatalogueHoldsOnlyCharactersTheTableConverts)
         literal_scan s = scan_literals(read_file(f));
         EXPECT_EQ(s.raw, "") << "bytes above 0x7F written unescaped";
         for (const std::string &lit : s.literals) {
-            for (unsigned char ch : lit)
-                high += ch >= 0x80;
+            for (char c : lit)
+                high += (unsigned char)c >= 0x80;
             EXPECT_TRUE(charset_shows(lit.c_str(), CHARSET_UTF8)) << lit;
             EXPECT_TRUE(charset_shows(lit.c_str(), CHARSET_LATIN1)) << lit;
             char buf[512];
@@ -332,7 +332,7 @@ TEST(CatalogueScan, EnglishCatalogueIsAscii)
         literal_scan s = scan_literals(read_file(f));
         EXPECT_GT(s.literals.size(), 10u);
         for (const std::string &lit : s.literals)
-            for (unsigned char ch : lit)
-                EXPECT_LT(ch, 0x80) << lit;
+            for (char c : lit)
+                EXPECT_LT((unsigned char)c, 0x80) << lit;
     }
 }

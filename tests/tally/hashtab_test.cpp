@@ -267,17 +267,17 @@ std::string random_name(std::mt19937 &rng)
     std::string s;
     switch (rng() % 5) {
     case 0:
-        for (unsigned i = 0, n = rng() % 4; i < n; i++) s += "abc"[rng() % 3];
+        for (unsigned i = 0, n = (unsigned)(rng() % 4); i < n; i++) s += "abc"[rng() % 3];
         break;
     case 1:
-        for (unsigned i = 0, n = 1 + rng() % 6; i < n; i++) s += rng() % 2 ? "Aa" : "BB";
+        for (unsigned i = 0, n = 1 + (unsigned)(rng() % 6); i < n; i++) s += rng() % 2 ? "Aa" : "BB";
         break;
     case 2:
         s = std::string(62, 'p');
-        for (unsigned i = 0, n = rng() % 5; i < n; i++) s += "xy\xE9"[rng() % 3];
+        for (unsigned i = 0, n = (unsigned)(rng() % 5); i < n; i++) s += "xy\xE9"[rng() % 3];
         break;
     default:
-        for (unsigned i = 0, n = rng() % 20; i < n; i++) s += (char)(32 + rng() % 224);
+        for (unsigned i = 0, n = (unsigned)(rng() % 20); i < n; i++) s += (char)(32 + rng() % 224);
         if (rng() % 4 == 0) s += ".hid";
         break;
     }
