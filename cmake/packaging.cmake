@@ -104,11 +104,10 @@ install(CODE "
 
 # ---------------------------------------------------------------- the package
 
-# The edit level (11) is the version's third part, so packages of later edit
-# levels sort after earlier ones; keep it in step with editlvl in the driver.
-set(STATMILL_EDIT_LEVEL 11)
+# The project's version (CMakeLists.txt) is the package's: its third part is
+# the edit level, so packages of later edit levels sort after earlier ones.
 set(CPACK_PACKAGE_NAME statmill)
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}.${STATMILL_EDIT_LEVEL}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 # The Debian revision comes from the latest entry of the package's changelog,
 # so the two cannot differ; an entry for another version of the program is
 # reported here, and the package test fails on it.

@@ -9,8 +9,12 @@ int ntop_sites, ntop_urls, ntop_refs, ntop_agents, ntop_ctrys;
 uint32_t total_rec, ign_rec, bad_rec;
 int good_rec;
 
-const char *const version = "1.20";
-const char *const editlvl = "11";
+// The build gives the version from the project's one place (CMakeLists.txt).
+#if !defined(STATMILL_VERSION) || !defined(STATMILL_EDIT_LEVEL)
+#error "STATMILL_VERSION and STATMILL_EDIT_LEVEL come from the build (CMakeLists.txt)"
+#endif
+const char *const version = STATMILL_VERSION;
+const char *const editlvl = STATMILL_EDIT_LEVEL;
 const char *const moddate = "23-Dec-1998";
 const char *const notice = "statmill is free software under the MIT licence.";
 

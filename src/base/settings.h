@@ -38,8 +38,8 @@ extern uint32_t ign_rec;    // records ignored
 extern uint32_t bad_rec;    // records rejected as bad
 extern int good_rec;        // set once a record with a valid date was seen
 
-extern const char *const version;  // "1.20"
-extern const char *const editlvl;  // "11"
+extern const char *const version;  // "1.20", from the project's version in CMakeLists.txt
+extern const char *const editlvl;  // "11", its third part
 extern const char *const moddate;  // "23-Dec-1998"
 extern const char *const notice;   // second line of the version output
 
