@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes sure the build's dependencies are installed: installs the missing
 # Debian packages when run as root, otherwise prints the apt-get line to run.
+# The packages are the "build" lines of scripts/packages.list, the one list
+# that CI installs from too.
 set -u
-packages=(cmake g++ make pkg-config libgd-dev libgtest-dev zlib1g-dev libbz2-dev
-          libyaml-dev libpcre2-dev uap-core locales dpkg-dev libloc-dev libmaxminddb-dev
-          libloc-database)
+list=$(dirname "$0")/packages.list
+mapfile -t packages < <(awk '!/^#/ && $2 == "build" { print $1 }' "$list")
+[ ${#packages[@]} -gt 0 ] || { echo "deps.sh: no build packages in $list" >&2; exit 1; }
 
 missing=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
