@@ -1,10 +1,9 @@
 // bench/stage_bench.cpp -- the cost per line of each stage of the record path,
 // without the file system and without the tally tables.
-// Not built by default. Build against a configured Release build directory:
-//   g++ -O2 -std=c++20 -Isrc bench/stage_bench.cpp src/lang/english/*.cpp \
-//       build-release/libstatmill_core.a $(pkg-config --libs gdlib) -lz -lbz2 -lm \
-//       -o stage_bench
-//   ./stage_bench LOG
+// Built with the Release build and -DSTATMILL_BENCH=ON:
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSTATMILL_BENCH=ON
+//   cmake --build build-bench --target stage_bench
+//   build-bench/bench/stage_bench LOG
 // Loads LOG into memory and, for each stage, runs every line through the
 // stages up to it, three times, printing the best time in ns per line:
 //   copy   the line into the parser's buffer

@@ -1,7 +1,7 @@
 // bench/tally_bench.cpp -- timing of the record path of the site table.
-// Not built by default. Build against a configured build directory:
-//   g++ -O2 -std=c++20 -Isrc bench/tally_bench.cpp src/lang/english/*.cpp \
-//       build/libstatmill_core.a $(pkg-config --libs gdlib) -lz -lbz2 -lm -o tally_bench
+// Built with the Release build and -DSTATMILL_BENCH=ON:
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSTATMILL_BENCH=ON
+//   cmake --build build-bench --target tally_bench
 // Fills sm_htab with 200,000 host names, then times hits on existing
 // entries in random order (the worst case for the caches), through put_hnode
 // and, for comparison, the plain chain search; then a skewed mix and a hot
@@ -97,7 +97,7 @@ int main()
     unsigned long found = 0;
     t0 = now_ns();
     for (int i = 0; i < LOOKUPS / 10; i++)
-        found += chain_search(names[order[i]].c_str()) != nullptr;
+        found += chain_search(names[order[(size_t)i]].c_str()) != nullptr;
     t1 = now_ns();
     std::printf("chain search:      %.1f ns/lookup (%lu found)\n", (t1 - t0) / (LOOKUPS / 10), found);
     std::printf("distinct sites %u\n", t_site);

@@ -1,9 +1,8 @@
 // bench/tally_replay.cpp -- the cost per record of the tally tables alone.
-// Not built by default. Build against a configured Release build directory:
-//   g++ -O2 -std=c++20 -Isrc bench/tally_replay.cpp src/lang/english/*.cpp \
-//       build-release/libstatmill_core.a $(pkg-config --libs gdlib) -lz -lbz2 -lm \
-//       -o tally_replay
-//   ./tally_replay LOG
+// Built with the Release build and -DSTATMILL_BENCH=ON:
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSTATMILL_BENCH=ON
+//   cmake --build build-bench --target tally_replay
+//   build-bench/bench/tally_replay LOG
 // Parses and cleans LOG once and keeps each record's host, URL, referrer and
 // agent, then replays the record path's table calls in log order three
 // times (the day's site table emptied on a new day, every table on a new
@@ -69,14 +68,14 @@ static void replay(const std::vector<replay_rec> &recs, int kinds)
     }
     for (size_t i = 0; i < recs.size(); i++) {
         const replay_rec &r = recs[i];
-        if (ahead_slot > 0 && i + ahead_slot < recs.size()) {
-            const uint64_t *h = &hashes[4 * (i + ahead_slot)];
+        if (ahead_slot > 0 && i + (size_t)ahead_slot < recs.size()) {
+            const uint64_t *h = &hashes[4 * (i + (size_t)ahead_slot)];
             tally_prefetch(&sm_htab.index, h[0]);
             tally_prefetch(&um_htab.index, h[1]);
             tally_prefetch(&rm_htab.index, h[2]);
         }
-        if (ahead_node && i + ahead_node < recs.size()) {
-            const uint64_t *h = &hashes[4 * (i + ahead_node)];
+        if (ahead_node > 0 && i + (size_t)ahead_node < recs.size()) {
+            const uint64_t *h = &hashes[4 * (i + (size_t)ahead_node)];
             tally_prefetch_node(&sm_htab.index, h[0]);
             tally_prefetch_node(&um_htab.index, h[1]);
             tally_prefetch_node(&rm_htab.index, h[2]);
