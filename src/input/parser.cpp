@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SSE2__
+#include "base/simd.h"
+
+#ifdef STATMILL_SSE2
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef STATMILL_X86
 #include <immintrin.h>
-#define PARSE_X86 1
 #endif
 
 #include "base/say.h"
@@ -63,7 +64,7 @@ static void set_line_end()
 // base + 16 must not pass the line's end.
 static inline __attribute__((always_inline)) unsigned special_mask(size_t base)
 {
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
     __m128i v = _mm_loadu_si128((const __m128i *)(buffer + base));
     __m128i hit = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
@@ -94,7 +95,7 @@ static inline size_t end_line_at(size_t i)
 // The next double quote at or after i, or line_end.
 static inline __attribute__((always_inline)) size_t next_quote(size_t i)
 {
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
     for (; i + 16 <= line_end; i += 16) {
         __m128i v = _mm_loadu_si128((const __m128i *)(buffer + i));
         unsigned m = (unsigned)_mm_movemask_epi8(_mm_or_si128(
@@ -182,14 +183,14 @@ int parse_avx2 = -1;
 
 int cpu_has_avx2()
 {
-#ifdef PARSE_X86
+#ifdef STATMILL_X86
     return __builtin_cpu_supports("avx2") ? 1 : 0;
 #else
     return 0;
 #endif
 }
 
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
 static inline __attribute__((always_inline)) uint64_t mask16(__m128i v, __m128i c)
 {
     return (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, c));
@@ -234,7 +235,7 @@ static void classify_sse2(size_t nblocks)
 }
 #endif
 
-#ifdef PARSE_X86
+#ifdef STATMILL_X86
 __attribute__((target("avx2"))) static inline uint64_t mask32(__m256i v, __m256i c)
 {
     return (uint64_t)(unsigned)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, c));
@@ -327,7 +328,7 @@ static int clear_bracketed(size_t nblocks, size_t n)
 static int split_by_masks(size_t n)
 {
     size_t nblocks = (n + MASK_BLOCK_SIZE - 1) / MASK_BLOCK_SIZE;
-#ifdef PARSE_X86
+#ifdef STATMILL_X86
     if (parse_avx2 < 0)
         parse_avx2 = cpu_has_avx2();
     if (parse_avx2)
@@ -439,7 +440,7 @@ static size_t skip_field(size_t pos, size_t len)
 // compiled to a string instruction, whose start costs more than the copy.
 static inline void move64(char *dst, const char *src)
 {
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
     __m128i a = _mm_loadu_si128((const __m128i *)src),
             b = _mm_loadu_si128((const __m128i *)(src + 16)),
             c = _mm_loadu_si128((const __m128i *)(src + 32)),

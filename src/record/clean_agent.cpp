@@ -2,7 +2,9 @@
 // platform at the level mangle_agent asks for, and its quotes removed.
 #include <cstring>
 
-#ifdef __SSE2__
+#include "base/simd.h"
+
+#ifdef STATMILL_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -125,7 +127,7 @@ static size_t strip_agent_quotes(char *agent, size_t len)
 {
     if (agent[0] != '"' && agent[0] != '(')
         return len;
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
     if (len >= 2) {
         // Bytes 1..63 of the field move to 0..62: all loaded, then stored.
         __m128i a = _mm_loadu_si128((const __m128i *)(agent + 1)),

@@ -10,7 +10,7 @@
 
 enum { REFER_KEEP = 255 };
 
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
 // The referrer, when what stays of it lies in its first 64 bytes (quote
 // included) and holds no escape. Returns NOT_SHORT for any other, untouched.
 static size_t clean_referrer64(char *ref, size_t len)
@@ -90,7 +90,7 @@ static size_t lower_end(const char *s, size_t n, size_t avail)
 static void copy_lowered(char *dst, const char *src, size_t n, size_t low)
 {
     size_t i = 0;
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
     // 16 x 0xff then 16 x 0: the bytes of a chunk before low.
     static const unsigned char head[32] = {255, 255, 255, 255, 255, 255, 255, 255,
                                            255, 255, 255, 255, 255, 255, 255, 255};
@@ -153,7 +153,7 @@ __attribute__((noinline)) static size_t clean_referrer(char *ref, size_t len)
 
 size_t clean_referrer_field(char *ref, size_t len)
 {
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
     size_t n = clean_referrer64(ref, len);
     if (n != NOT_SHORT)
         return n;

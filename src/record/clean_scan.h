@@ -11,13 +11,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#ifdef __SSE2__
+#include "base/simd.h"
+
+#ifdef STATMILL_SSE2
 #include <emmintrin.h>
 #endif
 
 #include "input/logrec.h"
 
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
 // Bits of the sixteen bytes at s that are one of c1..c4.
 static inline unsigned any_of(const char *s, char c1, char c2, char c3, char c4)
 {
@@ -37,7 +39,7 @@ static inline size_t first_of(const char *s, size_t from, size_t len, size_t ava
                        char c1, char c2, char c3, char c4)
 {
     size_t i = from;
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
     for (; i < len && i + 16 <= avail; i += 16) {
         unsigned m = any_of(s + i, c1, c2, c3, c4);
         if (m != 0) {
@@ -87,7 +89,7 @@ static inline size_t decode_span(char *text, size_t at, const char *in, const ch
 // What the short ways below return for a field they leave to the general one.
 static constexpr size_t NOT_SHORT = (size_t)-1;
 
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
 // The first 64 bytes of a field, sixteen at a time. Most requests and
 // referrers fit in them, and then every character of interest is found from
 // one load of each, by masks, with few branches for the processor to guess.

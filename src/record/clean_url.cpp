@@ -102,7 +102,7 @@ __attribute__((noinline)) static size_t clean_url(char *url, size_t len)
     return put_url(url, url, n);
 }
 
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
 // The index alias cut of s[at..at+n) (at + n < 64), with b the first 64
 // bytes of s; like alias_cut.
 static long alias_cut64(const bytes64 &b, const char *s, size_t at, size_t n)
@@ -217,7 +217,7 @@ static size_t clean_url64(char *url, size_t len)
 
 size_t clean_url_field(char *url, size_t len)
 {
-#ifdef __SSE2__
+#ifdef STATMILL_SSE2
     if (len != 0 && url[1] != '-') {
         size_t n = clean_url64(url, len);
         if (n != NOT_SHORT)
