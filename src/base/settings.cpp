@@ -5,6 +5,8 @@ int verbose, debug_mode, time_me, local_time, ignore_hist, hourly_graph, hourly_
 int shade_groups, hlite_groups, mangle_agent, incremental;
 const char *hname, *log_fname, *out_dir, *hist_fname, *state_fname, *lock_fname, *msg_title;
 const char *geo_fname;
+const char *const *log_names;
+int log_count;
 int ntop_sites, ntop_urls, ntop_refs, ntop_agents, ntop_ctrys;
 uint32_t total_rec, ign_rec, bad_rec;
 int good_rec;
@@ -33,6 +35,8 @@ void reset_settings()
     incremental = 0;
     hname = nullptr;
     log_fname = nullptr;
+    log_names = nullptr;
+    log_count = 0;
     out_dir = nullptr;
     hist_fname = "statmill.hist";
     state_fname = "statmill.current";

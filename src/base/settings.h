@@ -18,7 +18,9 @@ extern int mangle_agent;  // user-agent reduction level, 0 off
 extern int incremental;   // restore the state at start, save it at the end
 
 extern const char *hname;        // host the reports are about; null until settled
-extern const char *log_fname;    // log file; null means standard input
+extern const char *log_fname;    // LogFile of the configuration; null: none
+extern const char *const *log_names;  // the logs to read, in order: the operands
+extern int log_count;                 // 0: log_fname, or else standard input
 extern const char *out_dir;      // output directory; null means the current one
 extern const char *hist_fname;   // "statmill.hist", relative to the output directory
 extern const char *state_fname;  // "statmill.current", relative to the output directory

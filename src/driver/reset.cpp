@@ -2,6 +2,7 @@
 #include "driver/reset.h"
 
 #include "base/log_positions.h"
+#include "driver/logs.h"
 #include "persist/history.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
@@ -24,5 +25,6 @@ void reset_run()
     clear_history();
     safe_failures = 0;
     clear_log_positions();
+    reset_run_logs();
     state_left_alone = state_refused = 0;
 }

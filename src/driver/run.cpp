@@ -16,6 +16,7 @@
 #include "base/text.h"
 #include "config/config.h"
 #include "driver/geo_start.h"
+#include "driver/logs.h"
 #include "driver/progress.h"
 #include "driver/reset.h"
 #include "input/reader.h"
@@ -24,8 +25,6 @@
 #include "persist/run_lock.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
-#include "record/loop.h"
-#include "record/process.h"
 #include "report/index_page.h"
 #include "report/month_page.h"
 #include "tally/counters.h"
@@ -36,7 +35,7 @@
 // The first table's options, then the ones added since (-L).
 static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:";
 
-static log_reader *log_in;    // the open log
+static log_reader *log_in;    // the logs of the run
 static clock_t start_ticks;   // elapsed-time clock at the start of the record loop
 static char node_name[256];   // host name from the system, when not given
 
@@ -115,8 +114,10 @@ static int read_options(int argc, char **argv)
         default: break;  // unknown options and missing arguments pass silently
         }
     }
-    if (optind < argc)
-        log_fname = argv[optind];
+    if (optind < argc) {
+        log_names = argv + optind;
+        log_count = argc - optind;
+    }
     return -1;
 }
 
@@ -181,31 +182,13 @@ void month_close()
     clear_month();
 }
 
-void read_log(log_reader *r)
-{
-    progress_start(r);
-    for (;;) {
-        int stop = record_loop(r);
-        if (stop == LOOP_END)
-            break;
-        if (stop == LOOP_NEW_MONTH) {
-            month_close();
-            count_waiting_record();
-        } else {
-            progress_tick(total_rec);
-        }
-    }
-    progress_end();
-}
-
 int end_of_run()
 {
-    int damaged = log_damaged(log_in);
-    close_log(log_in);
+    close_log(log_in);  // the logs' positions are kept for the state
     log_in = nullptr;
-    if (damaged)
-        say_error("%s %s\n", say_text(msg_log_damaged), log_fname ? log_fname : "STDIN");
-    if (!good_rec) {
+    // A run that only found what an earlier run counted is no failure: the
+    // month goes on unchanged.
+    if (!good_rec && lines_resumed == 0) {
         if (verbose >= 1)
             say_out("%s\n", say_text(msg_no_vrec));
         return RUN_FAILED;
@@ -220,7 +203,7 @@ int end_of_run()
     if (incremental)
         save_state();
     print_summary();
-    if (damaged)
+    if (logs_unopened != 0 || logs_damaged != 0)
         return RUN_FAILED;
     if (safe_failures != 0)
         return RUN_UNWRITTEN;
@@ -245,12 +228,16 @@ int run(int argc, char **argv)
             say_progress("Statmill V%s-%s (%s %s) %s\n", version, editlvl, sys.sysname,
                          sys.release, say_text(language));
     }
-    log_in = open_log(log_fname);
-    if (log_in == nullptr) {
-        say_error("%s %s\n", say_text(msg_log_err), log_fname ? log_fname : "STDIN");
-        return RUN_FAILED;
+    // The logs named on the command line, else the configuration's LogFile,
+    // else standard input. All are opened here, before the output directory
+    // is entered, so relative names are taken from where the program started.
+    if (log_count == 0 && log_fname != nullptr) {
+        log_names = &log_fname;
+        log_count = 1;
     }
-    say_progress("%s %s\n", say_text(msg_log_use), log_fname ? log_fname : "STDIN");
+    log_in = open_run_logs(log_names, log_count);
+    if (log_in == nullptr)
+        return RUN_FAILED;
     start_geo();
     if (out_dir != nullptr && chdir(out_dir) != 0) {
         say_error("%s %s\n", say_text(msg_dir_err), out_dir);

@@ -1,14 +1,12 @@
 // driver/run.h -- start-up, the month close and the end of run.
 #pragma once
 
-struct log_reader;
-
 // Exit codes. When several apply, the lowest one is returned; each cause is
 // also reported on standard error.
 enum {
     RUN_OK = 0,           // the run is done and every file written
-    RUN_FAILED = 1,       // -h or -v; a log, the output directory or no valid record;
-                          // a damaged compressed log
+    RUN_FAILED = 1,       // -h or -v; a log that cannot be opened, the output directory,
+                          // no valid record; a damaged compressed log
     RUN_LOCKED = 2,       // another run holds the output directory's lock: nothing done
     RUN_UNWRITTEN = 3,    // a page, graph, the history or the state could not be written
     RUN_STATE_REFUSED = 4 // the state file was damaged: set aside, the month started afresh
@@ -16,9 +14,6 @@ enum {
 
 // The whole program: start-up, record loop, end of run. Returns the exit code.
 int run(int argc, char **argv);
-// Reads the whole log: the record loop, the month close each time a record
-// of another month arrives, the progress line.
-void read_log(log_reader *r);
 // Writes the current month's report and clears the month.
 void month_close();
 // Closes the last month and writes index, history and state; returns the

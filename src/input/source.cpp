@@ -203,7 +203,7 @@ long read_source(log_source *s, char *buf, size_t cap)
     return read_compressed(s, buf, cap);
 }
 
-void close_source(log_source *s)
+static void end_codec(log_source *s)
 {
     if (s->codec != nullptr) {
         if (s->kind == SOURCE_GZIP)
@@ -215,8 +215,33 @@ void close_source(log_source *s)
     }
     free(s->raw);
     s->raw = nullptr;
+}
+
+void close_source(log_source *s)
+{
+    end_codec(s);
     if (s->owns_fd)
         close(s->fd);
+}
+
+int seek_source(log_source *s, uint64_t offset)
+{
+    if (s->kind != SOURCE_PLAIN || lseek(s->fd, (off_t)offset, SEEK_SET) != (off_t)offset)
+        return 1;
+    s->raw_pos = s->raw_end = 0;
+    s->consumed = offset;
+    return 0;
+}
+
+int rewind_source(log_source *s)
+{
+    int fd = s->fd, owns_fd = s->owns_fd;
+    end_codec(s);
+    if (lseek(fd, 0, SEEK_SET) != 0 || open_source(s, fd, owns_fd) != 0) {
+        s->damaged = s->finished = 1;
+        return 1;
+    }
+    return 0;
 }
 
 double source_progress(const log_source *s)

@@ -29,4 +29,9 @@ int open_source(log_source *s, int fd, int owns_fd);
 // Up to cap decoded bytes into buf; 0 at the end or on damage.
 long read_source(log_source *s, char *buf, size_t cap);
 void close_source(log_source *s);
+// A plain file of its own goes on at offset (bytes from its start). 0 = done,
+// 1 = not plain or not seekable.
+int seek_source(log_source *s, uint64_t offset);
+// A regular file starts again from its first byte, compressed or not. 0 = done.
+int rewind_source(log_source *s);
 double source_progress(const log_source *s);

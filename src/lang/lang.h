@@ -72,6 +72,9 @@ extern const char *const msg_state_bad;    // a damaged state file, not used: na
 extern const char *const msg_state_line;   // "line", in that message
 extern const char *const msg_state_kept;   // where the damaged state file was moved
 extern const char *const msg_state_stays;  // the damaged state file could not be moved
+extern const char *const msg_log_skip;     // lines of a log that an earlier run counted
+extern const char *const msg_log_changed;  // a log that no longer goes on where it stopped
+extern const char *const msg_log_lost;     // the same, on a pipe: lines passed are lost
 extern const char *const h_usage1;
 extern const char *const h_usage2;
 extern const char *const msg_hhdr_sp;

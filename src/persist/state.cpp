@@ -347,10 +347,9 @@ void restore_state()
     rev_alist(&am_htab);
     snprintf(cur_tstamp, sizeof cur_tstamp, "%04d%02d%02d%02d%02d%02d", cur_year, cur_month,
              cur_day, cur_hour, cur_min, cur_sec);
-    // Records are told from new ones by their time, until the log reader
-    // goes on from the positions of [logs].
-    (void)any_section;
-    check_dup = 1;
+    // A file without sections comes from before the logs' positions were
+    // kept: its records are told from new ones by their time.
+    check_dup = !any_section;
     say_progress("%02d-%s-%04d %02d:%02d:%02d\n", cur_day, say_text(s_month[cur_month - 1]),
                  cur_year, cur_hour, cur_min, cur_sec);
 }

@@ -1,6 +1,7 @@
 // record/loop.cpp -- the record loop: read, count, reject or process each line.
 #include "record/loop.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/say.h"
@@ -41,15 +42,16 @@ static void drop_oversized(log_reader *r, const char *part, size_t len)
         say_warning("\n");
 }
 
-static void reject_line()
+// line: the line's number in its log.
+static void reject_line(uint64_t line)
 {
-    if (total_rec == 1 && strncmp(buffer, "format=", 7) == 0) {
+    if (line == 1 && strncmp(buffer, "format=", 7) == 0) {
         ign_rec++;
         say_progress("%s\n", say_text(msg_ign_nscp));
         return;
     }
     bad_rec++;
-    say_warning("%s (%lu)", say_text(msg_bad_rec), (unsigned long)total_rec);
+    say_warning("%s (%llu)", say_text(msg_bad_rec), (unsigned long long)line);
     if (debug_mode) {
         say_warning(":\n");
         echo_text(tmp_buf, tmp_buf_len);
@@ -88,7 +90,7 @@ int record_loop(log_reader *r)
             buffer_len = len;
             look_ahead(r);
             if (parse_record() == 0)
-                reject_line();
+                reject_line(log_line_number(r));
             else if (process_record() == RECORD_NEW_MONTH)
                 return LOOP_NEW_MONTH;
         }

@@ -6,9 +6,9 @@ struct log_reader;
 // Why record_loop returned.
 enum { LOOP_END, LOOP_NEW_MONTH, LOOP_TICK };
 
-// Reads the lines of the log, counts them, rejects those that are not
-// records and processes the others, until one of these:
-// LOOP_END at the end of input;
+// Reads the lines of the current log, counts them, rejects those that are
+// not records and processes the others, until one of these:
+// LOOP_END at the end of the log;
 // LOOP_NEW_MONTH when a record of another month waits (see process_record):
 //   the caller closes the month and calls count_waiting_record;
 // LOOP_TICK after every 65536th line, for the caller's progress line.

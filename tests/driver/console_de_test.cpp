@@ -23,7 +23,7 @@ TEST(GermanConsole, UsageText)
     EXPECT_EQ(r.status, 1);
     std::vector<std::string> l = lines_of(r.out);
     ASSERT_EQ(l.size(), 27u);
-    EXPECT_EQ(l[0], std::string("Syntax: ") + STATMILL_DE_BIN + " [Optionen] [Log Datei]");
+    EXPECT_EQ(l[0], std::string("Syntax: ") + STATMILL_DE_BIN + " [Optionen] [Log Datei ...]");
     EXPECT_EQ(l[3], "-d        = Zus\x84tzliche Kontrolldaten ausgeben");
     EXPECT_EQ(l[6], "-p        = preserve state (incremental)");
     EXPECT_EQ(l[25], "-U anz    = Stelle die Top 'anz' URLs dar");

@@ -47,8 +47,8 @@ run_result run_parts(const std::string &dir, const std::vector<std::string> &lin
     return r;
 }
 
-// Every page, month graph and the history equal; the state file holds the
-// same lines. The 12-month graph is left out: a run that reads the history
+// Every page, month graph and the history equal, and the state file's month
+// (its sections say where each log stopped, which differs). The 12-month graph is left out: a run that reads the history
 // back has each month's kilobytes rounded to whole numbers, as the file
 // stores them, where one run keeps the fraction, and the bar heights follow.
 void expect_same_output(const run_result &want, const run_result &got)
@@ -60,7 +60,7 @@ void expect_same_output(const run_result &want, const run_result &got)
         SCOPED_TRACE(n);
         ASSERT_EQ(got.files.count(n), 1u);
         if (n == "statmill.current")
-            EXPECT_EQ(sorted_lines(got.files.at(n)), sorted_lines(f.second));
+            EXPECT_EQ(month_state(got.files.at(n)), month_state(f.second));
         else
             EXPECT_TRUE(got.files.at(n) == f.second);
     }
@@ -120,7 +120,7 @@ TEST(RunIncremental, SecondRunOverTheSameLogChangesNothing)
               std::string::npos) << second.out;
 }
 
-TEST(RunIncremental, RecordOfTheSavedSecondIsSkippedTheNextCounted)
+TEST(RunIncremental, OldStateFileSkipsByTimeNewOneCountsEveryNewLog)
 {
     const std::string rec = " - - [10/Mar/1999:10:00:%s +0000] \"GET / HTTP/1.0\" 200 100\n";
     auto line = [&](const char *host, const char *sec) {
@@ -128,21 +128,36 @@ TEST(RunIncremental, RecordOfTheSavedSecondIsSkippedTheNextCounted)
         snprintf(buf, sizeof buf, rec.c_str(), sec);
         return host + std::string(buf);
     };
-    temp_dir t;
-    std::string dir = t.path + "/work";
-    run_options one;
-    one.files["a.log"] = line("a.example.com", "00");
-    ASSERT_EQ(run_en(dir, {"-p", "a.log"}, one).status, 0);
-    run_options two;
-    two.files["b.log"] = line("b.example.com", "00") + line("c.example.com", "01");
-    run_result r = run_en(dir, {"-p", "b.log"}, two);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("2 records (1 ignored) in "), std::string::npos) << r.out;
-    // a and c counted; b, of the saved second, not.
-    EXPECT_EQ(r.files["statmill.hist"], "3 1999 2 2 2 0 10 10\n");
-    const std::string &page = r.files["usage_0399.html"];
-    EXPECT_NE(page.find("c.example.com"), std::string::npos);
-    EXPECT_EQ(page.find("b.example.com"), std::string::npos);
+    for (bool old_format : {true, false}) {
+        SCOPED_TRACE(old_format ? "state file of the old format" : "state file with [logs]");
+        temp_dir t;
+        std::string dir = t.path + "/work";
+        run_options one;
+        one.files["a.log"] = line("a.example.com", "00");
+        run_result first = run_en(dir, {"-p", "a.log"}, one);
+        ASSERT_EQ(first.status, 0);
+        run_options two;
+        two.files["b.log"] = line("b.example.com", "00") + line("c.example.com", "01");
+        if (old_format)  // as a run before the logs' positions were kept wrote it
+            two.files["statmill.current"] = month_state(first.files["statmill.current"]);
+        run_result r = run_en(dir, {"-p", "b.log"}, two);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string &page = r.files["usage_0399.html"];
+        EXPECT_NE(page.find("c.example.com"), std::string::npos);
+        if (old_format) {
+            // The time rule: b, of the saved second, is taken for counted.
+            EXPECT_NE(r.out.find("2 records (1 ignored) in "), std::string::npos) << r.out;
+            EXPECT_EQ(r.files["statmill.hist"], "3 1999 2 2 2 0 10 10\n");
+            EXPECT_EQ(page.find("b.example.com"), std::string::npos);
+        } else {
+            // b.log is a log no run has read: every record of it counts.
+            EXPECT_NE(r.out.find("2 records in "), std::string::npos) << r.out;
+            EXPECT_EQ(r.files["statmill.hist"], "3 1999 3 3 3 0 10 10\n");
+            EXPECT_NE(page.find("b.example.com"), std::string::npos);
+        }
+        EXPECT_NE(r.files["statmill.current"].find("\n[logs]\n"), std::string::npos)
+            << "the new format from now on";
+    }
 }
 
 TEST(RunIncremental, DamagedStateFileIsSetAsideAndTheMonthStartsAfresh)

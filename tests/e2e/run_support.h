@@ -40,6 +40,15 @@ inline std::vector<std::string> sorted_lines(const std::string &text)
     return lines;
 }
 
+// The state file without its sections: the month's figures and tables,
+// which a run over the whole log and a run in parts must both end with
+// (the [logs] section says where each log stopped, which differs).
+inline std::string month_state(const std::string &state)
+{
+    size_t sections = state.find("\n[");
+    return sections == std::string::npos ? state : state.substr(0, sections + 1);
+}
+
 // The files a run leaves whose names start with prefix and end with suffix.
 inline std::vector<std::string> names_like(const run_result &r, const std::string &prefix,
                                            const std::string &suffix)

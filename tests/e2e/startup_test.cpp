@@ -27,7 +27,7 @@ TEST(StartUp, HelpPrintsUsageAndEnds)
         std::vector<std::string> l = lines_of(r.out);
         // The first table's 25 option lines, then one for each option added since.
         ASSERT_EQ(l.size(), 27u);
-        EXPECT_EQ(l[0], std::string("Usage: ") + STATMILL_BIN + " [options] [log file]");
+        EXPECT_EQ(l[0], std::string("Usage: ") + STATMILL_BIN + " [options] [log file ...]");
         EXPECT_EQ(l[1], "-h        = print this help message");
         EXPECT_EQ(l[25], "-U num    = Display num top URL's");
         EXPECT_EQ(l[26], "-L file   = countries of numeric addresses from database 'file' (or auto)");
@@ -120,13 +120,14 @@ TEST(StartUp, OptionsParsedLeftToRight)
         {"-q -Q", {"-q", "-Q"}, "", ""},
         {"unknown option and missing argument", {"-q", "-z", "-T", "-n"}, "2 records (1 bad)",
          "Skipping bad record (2)\n"},
-        {"further operands ignored", {"-q", "-T", "in.log", "other.log"}, "3 records (1 bad)",
+        {"every operand is a log", {"-q", "-T", "in.log", "other.log"}, "4 records (1 bad)",
          "Skipping bad record (3)\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         run_result r = run_program(STATMILL_BIN, c.args,
-                                   {GOOD + "junk\n", {}, {{"in.log", GOOD + GOOD + "junk\n"}}});
+                                   {GOOD + "junk\n", {}, {{"in.log", GOOD + GOOD + "junk\n"},
+                                                         {"other.log", "x" + GOOD}}});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, c.err);
         if (c.out.empty()) {

@@ -1,15 +1,14 @@
 // Compressed logs: told by their first bytes, read like plain ones, and a
 // damaged or truncated stream reported with exit code 1.
-#include <bzlib.h>
-#include <zlib.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "base/log_positions.h"
 #include "input/reader.h"
 #include "input/source.h"
 #include "input/logrec.h"
+#include "support/compress.h"
 #include "support/run_program.h"
 
 static std::string some_log()
@@ -26,33 +25,10 @@ static std::string some_log()
     return log;
 }
 
-static std::string gzip_of(const std::string &in)
-{
-    z_stream z = {};
-    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, (uLong)in.size()) + 64, '\0');
-    z.next_in = (Bytef *)in.data();
-    z.avail_in = (uInt)in.size();
-    z.next_out = (Bytef *)out.data();
-    z.avail_out = (uInt)out.size();
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-static std::string bzip2_of(const std::string &in)
-{
-    std::string out(in.size() + in.size() / 100 + 1024, '\0');
-    unsigned len = (unsigned)out.size();
-    BZ2_bzBuffToBuffCompress(out.data(), &len, (char *)in.data(), (unsigned)in.size(), 9, 0, 0);
-    out.resize(len);
-    return out;
-}
-
 // Every byte the reader hands out for a file, parts joined.
 static std::string read_all(const std::string &path, int *damaged)
 {
+    clear_log_positions();  // each read is a log of its own, never one read before
     log_reader *r = open_log(path.c_str());
     EXPECT_NE(r, nullptr);
     std::string all;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/log_positions.h"
 #include "input/reader.h"
+#include "support/compress.h"
 #include "support/run_program.h"
 
 // The parts of text as reads of at most max characters give them, each ending
@@ -30,6 +32,7 @@ static std::vector<std::string> expected_parts(const std::string &text, size_t m
 static std::vector<std::string> read_parts(const std::string &path, size_t max)
 {
     std::vector<std::string> parts;
+    clear_log_positions();  // each read is a log of its own, never one read before
     log_reader *r = open_log(path.c_str());
     if (r == nullptr)
         return parts;
@@ -79,4 +82,80 @@ TEST(LogReader, SmallCases)
         EXPECT_EQ(read_parts(t.path + "/log", 4095), c.want);
     }
     EXPECT_EQ(open_log((t.path + "/missing").c_str()), nullptr);
+}
+
+// A log is known by its first bytes, decoded: the log read plain, then the
+// same log compressed, or grown, goes on where the first read stopped.
+TEST(LogReader, PositionOfALogHoldsForItsCompressedAndGrownCopies)
+{
+    temp_dir t;
+    std::string text;
+    for (int i = 0; i < 3000; i++)
+        text += "10.0.0." + std::to_string(i % 250) + " - - [01/May/2015:00:00:" +
+                std::to_string(10 + i % 50) + " +0000] \"GET /" + std::to_string(i) +
+                " HTTP/1.1\" 200 1\n";
+    write_file(t.path + "/access.log", text);
+    clear_log_positions();
+    std::vector<std::string> first = read_parts(t.path + "/access.log", 4095);
+    EXPECT_EQ(first.size(), 3000u);
+    ASSERT_EQ(log_position_count, 1);
+    EXPECT_EQ(log_positions[0].bytes, text.size());
+    EXPECT_EQ(log_positions[0].lines, 3000u);
+    EXPECT_EQ(log_positions[0].fp_len, 4096u);
+    EXPECT_STREQ(log_positions[0].name, (t.path + "/access.log").c_str());
+
+    const std::string more = "10.9.9.9 - - [01/May/2015:00:01:00 +0000] \"GET / HTTP/1.1\" 200 1\n";
+    const struct { const char *name; std::string bytes; std::vector<std::string> rest; } cases[] = {
+        {"access.log.1.gz", gzip_of(text), {}},
+        {"access.log.1.bz2", bzip2_of(text), {}},
+        {"grown.log", text + more, {more}},
+        {"grown.log.gz", gzip_of(text + more), {more}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(t.path + "/" + c.name, c.bytes);
+        log_position kept = log_positions[0];
+        log_reader *r = new_log_reader();
+        ASSERT_EQ(add_log(r, (t.path + "/" + c.name).c_str()), 0);
+        ASSERT_EQ(next_log(r), 1);
+        EXPECT_EQ(log_start(r), LOG_RESUMED);
+        EXPECT_EQ(log_skipped(r), 3000u);
+        std::vector<std::string> rest;
+        const char *p;
+        for (size_t len; (len = read_part(r, &p, 4095)) > 0;)
+            rest.emplace_back(p, len);
+        EXPECT_EQ(rest, c.rest);
+        EXPECT_EQ(log_line_number(r), 3000u + c.rest.size());
+        close_log(r);
+        ASSERT_EQ(log_position_count, 1) << "the position it went on from is replaced";
+        EXPECT_EQ(log_positions[0].bytes, text.size() + (c.rest.empty() ? 0 : more.size()));
+        log_positions[0] = kept;  // each case goes on from the first read
+    }
+}
+
+// With the last line held, a line without its line feed at the end of the
+// last log is neither handed out nor counted, so the position stops before
+// it; at the end of a log that others follow, it is the log's last line.
+TEST(LogReader, LastLineWithoutLineFeedWaitsWhenHeld)
+{
+    temp_dir t;
+    write_file(t.path + "/a.log", "one\ntwo");
+    write_file(t.path + "/b.log", "three\nfour");
+    clear_log_positions();
+    log_reader *r = new_log_reader();
+    ASSERT_EQ(add_log(r, (t.path + "/a.log").c_str()), 0);
+    ASSERT_EQ(add_log(r, (t.path + "/b.log").c_str()), 0);
+    hold_last_line(r, 1);
+    std::vector<std::string> got;
+    const char *p;
+    while (next_log(r))
+        for (size_t len; (len = read_part(r, &p, 4095)) > 0;)
+            got.emplace_back(p, len);
+    close_log(r);
+    EXPECT_EQ(got, (std::vector<std::string>{"one\n", "two", "three\n"}));
+    ASSERT_EQ(log_position_count, 2);
+    EXPECT_EQ(log_positions[0].bytes, 6u);  // b.log, newest first: "three\n"
+    EXPECT_EQ(log_positions[0].lines, 1u);
+    EXPECT_EQ(log_positions[1].bytes, 7u);
+    EXPECT_EQ(log_positions[1].lines, 2u);
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "driver/run.h"
+#include "driver/logs.h"
 #include "input/reader.h"
 #include "record/record_feed.h"
 

@@ -67,7 +67,7 @@ TEST_F(StateFile, RoundTripOfAHandFilledMonth)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Reading previous run data..: 31-Dec-1998 23:59:58\n");
     EXPECT_STREQ(cur_tstamp, "19981231235958");
-    EXPECT_EQ(check_dup, 1);
+    EXPECT_EQ(check_dup, 0) << "a file with sections: the logs' positions, not the time, tell";
     EXPECT_EQ(cur_month, 12);
     EXPECT_EQ(cur_sec, 58);
     EXPECT_EQ(t_hit, 5u);

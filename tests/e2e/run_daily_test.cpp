@@ -1,0 +1,274 @@
+// tests/e2e/run_daily_test.cpp -- daily incremental runs over growing and
+// rotating logs end where one run over the whole log ends: the same pages,
+// graphs, history and month in the state file; nothing counted twice and
+// nothing lost.
+//
+// daily/access.log: 300 real lines (17 and 18 May 2015) of the sample log of
+// ../shared/data, lines 1520-1819. Their times are far from in order, as in
+// a real log, where a request is logged when it ends: 155 lines are older
+// than the line before them, and several seconds hold records on both sides
+// of a cut (23:05:03 holds lines 7 and 29, and 52 and 97).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/run_support.h"
+#include "support/compress.h"
+
+using namespace run_e2e;
+
+namespace {
+
+std::vector<std::string> real_lines()
+{
+    std::vector<std::string> lines;
+    std::istringstream in(fixture("daily/access.log"));
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l + "\n");
+    return lines;
+}
+
+const std::vector<std::string> &lines()
+{
+    static const std::vector<std::string> all = real_lines();
+    return all;
+}
+
+// Lines from .. to-1 of the fixture.
+std::string part(size_t from, size_t to)
+{
+    std::string text;
+    for (size_t i = from; i < to; i++)
+        text += lines()[i];
+    return text;
+}
+
+// Bytes of the first n lines.
+size_t at_line(size_t n) { return part(0, n).size(); }
+
+// The run over the whole log that every case must end like.
+const run_result &one_run()
+{
+    static temp_dir t;
+    static run_result want;
+    if (want.status < 0) {
+        run_options opt;
+        opt.files["access.log"] = part(0, lines().size());
+        want = run_en(t.path + "/work", {"-p", "-q", "-n", "www.example.org", "access.log"}, opt);
+    }
+    return want;
+}
+
+// A daily run in dir over the logs named; the files the test made are there.
+run_result daily(const std::string &dir, const std::vector<std::string> &logs, int status = 0)
+{
+    std::vector<std::string> args = {"-p", "-q", "-T", "-n", "www.example.org"};
+    args.insert(args.end(), logs.begin(), logs.end());
+    run_result r = run_en(dir, args);
+    EXPECT_EQ(r.status, status) << r.err;
+    return r;
+}
+
+bool is_log(const std::string &name) { return name.compare(0, 10, "access.log") == 0; }
+
+void expect_like_one_run(const run_result &got)
+{
+    const run_result &want = one_run();
+    ASSERT_EQ(want.status, 0) << want.err;
+    for (const auto &f : want.files) {
+        const std::string &n = f.first;
+        if (is_log(n))
+            continue;
+        SCOPED_TRACE(n);
+        ASSERT_EQ(got.files.count(n), 1u);
+        if (n == "statmill.current")
+            EXPECT_EQ(month_state(got.files.at(n)), month_state(f.second));
+        else
+            EXPECT_TRUE(got.files.at(n) == f.second);
+    }
+}
+
+void put(const std::string &dir, const std::string &name, const std::string &text)
+{
+    std::filesystem::create_directories(dir);
+    write_file(dir + "/" + name, text);
+}
+
+void move(const std::string &dir, const std::string &from, const std::string &to)
+{
+    std::filesystem::rename(dir + "/" + from, dir + "/" + to);
+}
+
+// Compresses a rotated log as logrotate does: name.gz in its place.
+void compress(const std::string &dir, const std::string &name)
+{
+    write_file(dir + "/" + name + ".gz", gzip_of(read_file(dir + "/" + name)));
+    std::filesystem::remove(dir + "/" + name);
+}
+
+}  // namespace
+
+TEST(RunDaily, TheSameLogAgainAddsNothing)
+{
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    put(dir, "access.log", part(0, 300));
+    daily(dir, {"access.log"});
+    for (int again = 0; again < 2; again++) {
+        run_result r = daily(dir, {"access.log"});
+        EXPECT_EQ(r.out.substr(0, 29), "300 records (300 ignored) in ") << r.out;
+        expect_like_one_run(r);
+    }
+}
+
+TEST(RunDaily, GrowingLogRunAfterEachGrowth)
+{
+    // Where the log ends at each run, in bytes: after whole lines (30 is
+    // inside the second 23:05:03), and inside a line, whose start waits for
+    // the next run.
+    const std::vector<std::vector<size_t>> runs = {
+        {at_line(30), at_line(113), at_line(250)},
+        {at_line(1), at_line(2), at_line(299)},
+        {at_line(40) + 17, at_line(41), at_line(200) + 1, at_line(260) - 1},
+    };
+    const std::string whole = part(0, 300);
+    for (bool piped : {false, true}) {
+        for (const auto &ends : runs) {
+            SCOPED_TRACE(::testing::PrintToString(ends) + (piped ? " from a pipe" : ""));
+            temp_dir t;
+            std::string dir = t.path + "/work";
+            std::vector<size_t> all = ends;
+            all.push_back(whole.size());
+            for (size_t end : all) {
+                run_result r;
+                if (piped) {
+                    run_options opt;
+                    opt.input = whole.substr(0, end);
+                    r = run_en(dir, {"-p", "-q", "-T", "-n", "www.example.org"}, opt);
+                    EXPECT_EQ(r.status, 0) << r.err;
+                } else {
+                    put(dir, "access.log", whole.substr(0, end));
+                    r = daily(dir, {"access.log"});
+                }
+                if (end == at_line(40) + 17) {  // the 41st line, cut, is not a record yet
+                    EXPECT_EQ(r.out.substr(0, 14), "40 records in ") << r.out;
+                }
+                if (end == all.back())
+                    expect_like_one_run(r);
+            }
+        }
+    }
+}
+
+TEST(RunDaily, RotationWithAndWithoutDelaycompress)
+{
+    for (bool delaycompress : {true, false}) {
+        SCOPED_TRACE(delaycompress ? "delaycompress" : "compressed at once");
+        std::string one = delaycompress ? "access.log.1" : "access.log.1.gz";
+        temp_dir t;
+        std::string dir = t.path + "/work";
+
+        // Day 1, before the first rotation: the rotated log is not there yet.
+        put(dir, "access.log", part(0, 60));
+        run_result r = daily(dir, {one, "access.log"}, 1);
+        EXPECT_NE(r.err.find("Error: Can't open log file " + one + "\n"), std::string::npos);
+
+        // Lines 60-109 come after the run and before the rotation; day 2
+        // finds them in the rotated log.
+        put(dir, "access.log", part(0, 110));
+        move(dir, "access.log", "access.log.1");
+        if (!delaycompress)
+            compress(dir, "access.log.1");
+        put(dir, "access.log", part(110, 150));
+        daily(dir, {one, "access.log"});
+
+        // Day 3: the next rotation; the log of day 1 is now compressed.
+        put(dir, "access.log", part(110, 200));
+        if (delaycompress) {
+            compress(dir, "access.log.1");
+            move(dir, "access.log.1.gz", "access.log.2.gz");
+            move(dir, "access.log", "access.log.1");
+        } else {
+            move(dir, "access.log.1.gz", "access.log.2.gz");
+            move(dir, "access.log", "access.log.1");
+            compress(dir, "access.log.1");
+        }
+        put(dir, "access.log", part(200, 230));
+        daily(dir, {"access.log.2.gz", one, "access.log"});
+        // The same command again the same day, and the next day without a
+        // rotation: nothing counted twice.
+        r = daily(dir, {"access.log.2.gz", one, "access.log"});
+        EXPECT_EQ(r.out.substr(0, 29), "230 records (230 ignored) in ") << r.out;
+        put(dir, "access.log", part(200, 300));
+        r = daily(dir, {one, "access.log"});
+        expect_like_one_run(r);
+    }
+}
+
+TEST(RunDaily, CopytruncateRotation)
+{
+    // The log is copied to access.log.1 and emptied in place; the server goes
+    // on writing into it. Day 2's log is shorter than day 1's position in one
+    // case and longer in the other: both are new logs.
+    for (size_t day2_end : {125u, 200u}) {
+        SCOPED_TRACE(day2_end);
+        temp_dir t;
+        std::string dir = t.path + "/work";
+        put(dir, "access.log", part(0, 60));
+        daily(dir, {"access.log"});
+
+        put(dir, "access.log", part(0, 110));
+        std::filesystem::copy_file(dir + "/access.log", dir + "/access.log.1");
+        put(dir, "access.log", part(110, day2_end));  // truncated, written anew
+        daily(dir, {"access.log.1", "access.log"});
+
+        put(dir, "access.log", part(110, 240));
+        compress(dir, "access.log.1");
+        move(dir, "access.log.1.gz", "access.log.2.gz");
+        std::filesystem::copy_file(dir + "/access.log", dir + "/access.log.1");
+        put(dir, "access.log", part(240, 300));
+        run_result r = daily(dir, {"access.log.2.gz", "access.log.1", "access.log"});
+        expect_like_one_run(r);
+    }
+}
+
+TEST(RunDaily, StateFileOfTheOldFormatThenPositions)
+{
+    // The old format knows only the time of the last record: a run over the
+    // same log skips the records up to it. Lines 0 and 1 are older than
+    // every line after them, so the cut there is one that rule gets right.
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    put(dir, "access.log", part(0, 2));
+    run_result r = daily(dir, {"access.log"});
+    put(dir, "statmill.current", month_state(r.files["statmill.current"]));
+    put(dir, "access.log", part(0, 150));
+    r = daily(dir, {"access.log"});
+    EXPECT_EQ(r.out.substr(0, 27), "150 records (2 ignored) in ") << r.out;
+    EXPECT_NE(r.files["statmill.current"].find("\n[logs]\n"), std::string::npos);
+    put(dir, "access.log", part(0, 300));
+    r = daily(dir, {"access.log"});
+    EXPECT_EQ(r.out.substr(0, 29), "300 records (150 ignored) in ") << r.out;
+    expect_like_one_run(r);
+}
+
+TEST(RunDaily, LogChangedBeforeItsPositionIsReadWhole)
+{
+    // The first 4096 bytes, by which a log is known, stay; the line before
+    // the first run's position (line 100) is another: the log is not the one
+    // that run read.
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    put(dir, "access.log", part(0, 100));
+    daily(dir, {"access.log"});
+    std::string edited = part(0, 150);
+    size_t at = part(0, 99).size();
+    edited[at] = edited[at] == '1' ? '2' : '1';
+    put(dir, "access.log", edited);
+    run_result r = daily(dir, {"access.log"});
+    EXPECT_NE(r.err.find("Warning: Log changed since the last run, read from its start: "
+                         "access.log\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.substr(0, 15), "150 records in ") << r.out;
+}
