@@ -108,8 +108,6 @@ void get_history()
     if (fp == nullptr) {
         if (why == READ_MISSING)
             say_progress("%s\n", say_text(msg_no_hist));
-        else if (why == READ_FAILED)
-            say_warning("%s %s\n", say_text(msg_no_open), hist_fname);
         return;
     }
     say_progress("%s\n", say_text(msg_get_hist));

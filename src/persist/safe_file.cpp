@@ -119,6 +119,8 @@ FILE *safe_read_open(const char *name, int *why)
     }
     if (*why == READ_NOT_REGULAR)
         say_warning("%s %s\n", say_text(msg_not_reg), name);
+    else if (*why == READ_FAILED)
+        say_warning("%s %s\n", say_text(msg_no_open), name);
     return nullptr;
 }
 

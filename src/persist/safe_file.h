@@ -40,8 +40,8 @@ enum { READ_OK = 0, READ_MISSING = 1, READ_NOT_REGULAR = 2, READ_FAILED = 3 };
 
 // Opens one of the program's own files (history, state) for reading, without
 // following a link and without waiting on a FIFO. A name that is there but
-// no regular file is reported here. Null with *why set when there is no file
-// to read.
+// cannot be read, or is no regular file, is reported here. Null with *why
+// set when there is no file to read.
 FILE *safe_read_open(const char *name, int *why);
 
 // Removes the temporary files of killed runs from the current directory.

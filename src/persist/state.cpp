@@ -317,8 +317,6 @@ void restore_state()
     if (st_fp == nullptr) {
         if (why == READ_MISSING)
             say_warning("%s\n", say_text(msg_no_data));
-        else if (why == READ_FAILED)
-            say_warning("%s %s\n", say_text(msg_no_open), state_fname);
         return;
     }
     say_progress("%s: ", say_text(msg_get_data));

@@ -69,23 +69,13 @@ run_result daily(const std::string &dir, const std::vector<std::string> &logs, i
     return r;
 }
 
-bool is_log(const std::string &name) { return name.compare(0, 10, "access.log") == 0; }
-
+// Pages, graphs (the twelve-month one too: the month is always this run's),
+// history and the month in the state file, as one run made them.
 void expect_like_one_run(const run_result &got)
 {
     const run_result &want = one_run();
     ASSERT_EQ(want.status, 0) << want.err;
-    for (const auto &f : want.files) {
-        const std::string &n = f.first;
-        if (is_log(n))
-            continue;
-        SCOPED_TRACE(n);
-        ASSERT_EQ(got.files.count(n), 1u);
-        if (n == "statmill.current")
-            EXPECT_EQ(month_state(got.files.at(n)), month_state(f.second));
-        else
-            EXPECT_TRUE(got.files.at(n) == f.second);
-    }
+    expect_same_files(want, got, {"access.log"});
 }
 
 void put(const std::string &dir, const std::string &name, const std::string &text)

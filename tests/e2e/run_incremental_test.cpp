@@ -48,22 +48,13 @@ run_result run_parts(const std::string &dir, const std::vector<std::string> &lin
 }
 
 // Every page, month graph and the history equal, and the state file's month
-// (its sections say where each log stopped, which differs). The 12-month graph is left out: a run that reads the history
-// back has each month's kilobytes rounded to whole numbers, as the file
-// stores them, where one run keeps the fraction, and the bar heights follow.
+// (its sections say where each log stopped, which differs). The 12-month
+// graph is left out: a run that reads the history back has each month's
+// kilobytes rounded to whole numbers, as the file stores them, where one run
+// keeps the fraction, and the bar heights follow.
 void expect_same_output(const run_result &want, const run_result &got)
 {
-    for (const auto &f : want.files) {
-        const std::string &n = f.first;
-        if (n == "part.log" || n == "group.conf" || n == "usage.gif")
-            continue;
-        SCOPED_TRACE(n);
-        ASSERT_EQ(got.files.count(n), 1u);
-        if (n == "statmill.current")
-            EXPECT_EQ(month_state(got.files.at(n)), month_state(f.second));
-        else
-            EXPECT_TRUE(got.files.at(n) == f.second);
-    }
+    expect_same_files(want, got, {"part.log", "group.conf", "usage.gif"});
     EXPECT_EQ(got.files.size(), want.files.size());
 }
 

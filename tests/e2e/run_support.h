@@ -49,6 +49,29 @@ inline std::string month_state(const std::string &state)
     return sections == std::string::npos ? state : state.substr(0, sections + 1);
 }
 
+// The files of want are in got as well, the same byte for byte, but for the
+// state file, of which only the month must be the same (month_state), and
+// for the names that begin with one of skip (the run's own inputs, or files
+// that may differ).
+inline void expect_same_files(const run_result &want, const run_result &got,
+                              const std::vector<std::string> &skip)
+{
+    for (const auto &f : want.files) {
+        const std::string &n = f.first;
+        bool skipped = false;
+        for (const auto &prefix : skip)
+            skipped = skipped || n.compare(0, prefix.size(), prefix) == 0;
+        if (skipped)
+            continue;
+        SCOPED_TRACE(n);
+        ASSERT_EQ(got.files.count(n), 1u);
+        if (n == "statmill.current")
+            EXPECT_EQ(month_state(got.files.at(n)), month_state(f.second));
+        else
+            EXPECT_TRUE(got.files.at(n) == f.second);
+    }
+}
+
 // The files a run leaves whose names start with prefix and end with suffix.
 inline std::vector<std::string> names_like(const run_result &r, const std::string &prefix,
                                            const std::string &suffix)
