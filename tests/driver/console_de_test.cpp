@@ -4,7 +4,10 @@
 // terminal's set under a UTF-8 or ISO 8859-1 locale.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -204,4 +207,37 @@ TEST(GermanConsole, FollowsLatin1AndKeepsNumbersInAGermanLocale)
         SCOPED_TRACE("de_DE.UTF-8");
         expect_console_in({{"LOCPATH", locales.path}, {"LC_ALL", "de_DE.UTF-8"}}, utf8);
     }
+}
+
+// The messages of daily runs: a log gone on from where a run stopped, a
+// damaged state file set aside, and the lock held by another run.
+TEST(GermanConsole, DailyRunMessages)
+{
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    run_options opt;
+    opt.files["access.log"] = GOOD;
+    run_result first = run_in(dir, STATMILL_DE_BIN, {"-p", "-q", "access.log"}, opt);
+    ASSERT_EQ(first.status, 0) << first.err;
+    run_result again = run_in(dir, STATMILL_DE_BIN, {"-p", "access.log"});
+    EXPECT_NE(again.out.find("Schon gez\x84hlte Zeilen \x81" "bersprungen: 1, access.log\n"),
+              std::string::npos)
+        << again.out;
+
+    write_file(dir + "/statmill.current", "kaputt\n");
+    run_result bad = run_in(dir, STATMILL_DE_BIN, {"-p", "-Q", "access.log"});
+    EXPECT_EQ(bad.status, 4);
+    EXPECT_EQ(bad.err, "Fehler: Besch\x84" "digte Zustandsdatei, nicht verwendet: "
+                       "statmill.current, Zeile 1\n"
+                       "Der Monat beginnt neu; die besch\x84" "digte Datei bleibt erhalten als "
+                       "statmill.current.bad\n");
+
+    int fd = open((dir + "/statmill.lock").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    run_result busy = run_in(dir, STATMILL_DE_BIN, {"-Q", "access.log"});
+    close(fd);
+    EXPECT_EQ(busy.status, 2);
+    EXPECT_EQ(busy.err, "Fehler: Ein anderer Lauf benutzt das Ausgabeverzeichnis, nichts getan: "
+                        "aktuelles Verzeichnis\n");
 }

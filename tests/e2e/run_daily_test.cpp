@@ -109,6 +109,13 @@ TEST(RunDaily, TheSameLogAgainAddsNothing)
         EXPECT_EQ(r.out.substr(0, 29), "300 records (300 ignored) in ") << r.out;
         expect_like_one_run(r);
     }
+    // Named twice in one run, it is read once.
+    temp_dir t2;
+    std::string dir2 = t2.path + "/work";
+    put(dir2, "access.log", part(0, 300));
+    run_result twice = daily(dir2, {"access.log", "access.log"});
+    EXPECT_EQ(twice.out.substr(0, 29), "600 records (300 ignored) in ") << twice.out;
+    expect_like_one_run(twice);
 }
 
 TEST(RunDaily, GrowingLogRunAfterEachGrowth)
@@ -261,4 +268,41 @@ TEST(RunDaily, LogChangedBeforeItsPositionIsReadWhole)
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.substr(0, 15), "150 records in ") << r.out;
+}
+
+TEST(RunDaily, StandardInputThatNoLongerMatches)
+{
+    // Standard input redirected from a file can start again: the log is read
+    // whole. A pipe cannot go back: the lines up to the position are passed,
+    // not counted, and said so; those after it are counted.
+    std::string edited = part(0, 150);
+    size_t at = part(0, 99).size();
+    edited[at] = edited[at] == '1' ? '2' : '1';
+    for (bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a file");
+        temp_dir t;
+        std::string dir = t.path + "/work";
+        run_options opt;
+        opt.input = part(0, 100);
+        ASSERT_EQ(run_en(dir, {"-p", "-q"}, opt).status, 0);
+        run_result r;
+        if (pipe) {
+            opt.input.clear();
+            opt.files["in.log"] = edited;
+            r = run_in(dir, "/bin/sh",
+                       {"-c", std::string("cat in.log | ") + STATMILL_BIN + " -p -q -T"},
+                       fixed_clock(opt));
+        } else {
+            opt.input = edited;
+            r = run_en(dir, {"-p", "-q", "-T"}, opt);
+        }
+        EXPECT_EQ(r.status, 0);
+        std::string said = pipe ? "Warning: Log changed since the last run; the lines already "
+                                  "passed are not counted: STDIN\n"
+                                : "Warning: Log changed since the last run, read from its start: "
+                                  "STDIN\n";
+        EXPECT_EQ(r.err.substr(0, said.size()), said);
+        std::string summary = pipe ? "150 records (100 ignored) in " : "150 records in ";
+        EXPECT_EQ(r.out.substr(0, summary.size()), summary) << r.out;
+    }
 }
