@@ -8,6 +8,8 @@ const char *geo_fname;
 const char *const *log_names;
 int log_count;
 int ntop_sites, ntop_urls, ntop_refs, ntop_agents, ntop_ctrys;
+int ntop_notfound, ntop_browsers, ntop_systems, ntop_robots;
+const char *agent_rules;
 uint32_t total_rec, ign_rec, bad_rec;
 int good_rec;
 
@@ -47,6 +49,8 @@ void reset_settings()
     ntop_refs = 30;
     ntop_agents = 15;
     ntop_ctrys = 50;
+    ntop_notfound = ntop_browsers = ntop_systems = ntop_robots = 0;
+    agent_rules = nullptr;
     total_rec = ign_rec = bad_rec = 0;
     good_rec = 0;
     msg_title = nullptr;

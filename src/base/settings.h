@@ -33,6 +33,11 @@ extern int ntop_urls;
 extern int ntop_refs;    // 0 also stops the tallying of referrers
 extern int ntop_agents;  // 0 also stops the tallying of user agents
 extern int ntop_ctrys;
+extern int ntop_notfound;  // rows of the tables of URLs not found, browsers, systems and
+extern int ntop_browsers;  // robots: 0 (the default) switches a table and its tallying off
+extern int ntop_systems;
+extern int ntop_robots;
+extern const char *agent_rules;  // the user-agent rules file; null: agent_rules_default
 
 // Run counters, never reset during a run.
 extern uint32_t total_rec;  // log lines read, oversized ones too

@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "tally/country.h"
 #include "tally/hashtab.h"
+#include "tally/kinds.h"
 
 uint32_t t_hit, t_file, t_site, t_url, t_ref, t_agent;
 double t_xfer;
@@ -78,6 +79,7 @@ void clear_month()
     del_hlist(&sm_htab);
     del_rlist(&rm_htab);
     del_alist(&am_htab);
+    clear_kinds();
     if (ntop_sites != 0 && top_sites) memset(top_sites, 0, sizeof *top_sites * (size_t)ntop_sites);
     if (ntop_ctrys != 0 && top_ctrys) memset(top_ctrys, 0, sizeof *top_ctrys * (size_t)ntop_ctrys);
     if (ntop_urls != 0 && top_urls) memset(top_urls, 0, sizeof *top_urls * (size_t)ntop_urls);

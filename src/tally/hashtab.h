@@ -66,6 +66,7 @@ struct node_pool {
     struct pool_chunk *spare;  // emptied chunks, reused before new ones
     char *cur;                 // free space in the newest chunk
     size_t left;
+    size_t chunk;              // room of a chunk; 0: a huge page's worth
 };
 
 // Open-addressing index beside the chains: slot = (hash, node).

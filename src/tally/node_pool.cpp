@@ -30,13 +30,14 @@ void *table_alloc(size_t size, int zero)
 
 static pool_chunk *take_chunk(node_pool *pool, size_t need)
 {
-    // Spare chunks are all CHUNK_SIZE; a node never needs more than that.
+    // Spare chunks are all of the pool's chunk size; a node never needs more.
     if (pool->spare != nullptr && pool->spare->size >= need) {
         pool_chunk *c = pool->spare;
         pool->spare = c->next;
         return c;
     }
-    size_t size = need > CHUNK_SIZE ? need : CHUNK_SIZE;
+    size_t chunk = pool->chunk != 0 ? pool->chunk : CHUNK_SIZE;
+    size_t size = need > chunk ? need : chunk;
     pool_chunk *c = (pool_chunk *)table_alloc(sizeof(pool_chunk) + size, 0);
     if (c != nullptr)
         c->size = size;
