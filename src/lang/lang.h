@@ -52,11 +52,19 @@ extern const char *const msg_nomem_tr;
 extern const char *const msg_nomem_tu;
 extern const char *const msg_nomem_tc;
 extern const char *const msg_nomem_ta;
+extern const char *const msg_nomem_tnf;    // the slots of the top tables of
+extern const char *const msg_nomem_tb;     // URLs not found, browsers, systems
+extern const char *const msg_nomem_tos;    // and robots could not be allocated
+extern const char *const msg_nomem_trb;
+extern const char *const msg_no_rules;     // the user-agent rules cannot be opened
+extern const char *const msg_bad_rules;    // the user-agent rules are damaged
 extern const char *const msg_nomem_dh;
 extern const char *const msg_nomem_mh;
 extern const char *const msg_nomem_u;
 extern const char *const msg_nomem_a;
 extern const char *const msg_nomem_r;
+extern const char *const msg_nomem_nf;     // a URL not found or its referrer could not be added
+extern const char *const msg_nomem_k;      // a browser, system or robot could not be added
 extern const char *const msg_big_rec;
 extern const char *const msg_big_host;
 extern const char *const msg_big_date;
@@ -101,6 +109,10 @@ extern const char *const msg_h_url;
 extern const char *const msg_h_agent;
 extern const char *const msg_h_ref;
 extern const char *const msg_h_ctry;
+extern const char *const msg_h_nfref;     // column: the referrer of most hits of a missing URL
+extern const char *const msg_h_browser;
+extern const char *const msg_h_os;
+extern const char *const msg_h_robot;
 extern const char *const msg_hlnk_ds;
 extern const char *const msg_hlnk_hs;
 extern const char *const msg_hlnk_u;
@@ -108,6 +120,10 @@ extern const char *const msg_hlnk_s;
 extern const char *const msg_hlnk_a;
 extern const char *const msg_hlnk_c;
 extern const char *const msg_hlnk_r;
+extern const char *const msg_hlnk_nf;
+extern const char *const msg_hlnk_b;
+extern const char *const msg_hlnk_os;
+extern const char *const msg_hlnk_rb;
 extern const char *const msg_mtot_ms;
 extern const char *const msg_mtot_th;
 extern const char *const msg_mtot_tf;
@@ -131,6 +147,10 @@ extern const char *const msg_top_u;
 extern const char *const msg_top_r;
 extern const char *const msg_top_a;
 extern const char *const msg_top_c;
+extern const char *const msg_top_nf;
+extern const char *const msg_top_b;
+extern const char *const msg_top_os;
+extern const char *const msg_top_rb;
 extern const char *const msg_title_default;  // the report title unless -t or ReportTitle sets one
 extern const char *const msg_h_other;
 extern const char *const msg_bad_data;

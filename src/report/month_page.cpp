@@ -65,6 +65,10 @@ static void write_month_body(const char *daily_name, const char *hourly_name)
     if (ntop_refs) top_refs_table();
     if (ntop_agents) top_agents_table();
     if (ntop_ctrys) write_ctry_table();
+    if (ntop_notfound) top_notfound_table();
+    if (ntop_browsers) top_browsers_table();
+    if (ntop_systems) top_systems_table();
+    if (ntop_robots) top_robots_table();
 }
 
 int write_month_html()
@@ -131,6 +135,14 @@ void month_links()
         fprintf(out_fp, "<A HREF=\"#TOPAGENTS\">[%s]</A>\n", page_text(msg_hlnk_a));
     if (ntop_ctrys)
         fprintf(out_fp, "<A HREF=\"#TOPCTRYS\">[%s]</A>\n", page_text(msg_hlnk_c));
+    if (ntop_notfound)
+        fprintf(out_fp, "<A HREF=\"#TOPNOTFOUND\">[%s]</A>\n", page_text(msg_hlnk_nf));
+    if (ntop_browsers)
+        fprintf(out_fp, "<A HREF=\"#TOPBROWSERS\">[%s]</A>\n", page_text(msg_hlnk_b));
+    if (ntop_systems)
+        fprintf(out_fp, "<A HREF=\"#TOPSYSTEMS\">[%s]</A>\n", page_text(msg_hlnk_os));
+    if (ntop_robots)
+        fprintf(out_fp, "<A HREF=\"#TOPROBOTS\">[%s]</A>\n", page_text(msg_hlnk_rb));
     fprintf(out_fp, "</SMALL>\n<P>\n");
 }
 

@@ -15,6 +15,12 @@ void top_urls_table();
 void top_refs_table();
 void top_agents_table();
 void top_ctry_table();
+// The tables of URLs not found, browsers, operating systems and robots
+// (kind_tables.cpp), each written only when it has a row.
+void top_notfound_table();
+void top_browsers_table();
+void top_systems_table();
+void top_robots_table();
 // The monthly page walks the month's sites once for two sections: select_sites
 // fills top_sites (returning the rows filled) and, when with_countries is
 // set, adds every site to its country on the way; write_top_sites and

@@ -3,9 +3,12 @@
 #include "report/top_heads.h"
 
 #include <cstdio>
+#include <strings.h>
 
 #include "lang/lang.h"
+#include "report/month_page.h"
 #include "report/page.h"
+#include "tally/counters.h"
 
 static void write_spacer() { fputs("<TR><TH HEIGHT=4></TH></TR>\n", out_fp); }
 
@@ -43,4 +46,48 @@ void write_top_end()
 {
     write_spacer();
     fputs("</TABLE>\n<P>\n", out_fp);
+}
+
+void write_hit_cells(int pos, uint32_t count)
+{
+    fprintf(out_fp,
+            "<TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+            "<TD ALIGN=left><FONT SIZE=\"-1\">",
+            pos, (unsigned long)count, pct(count, t_hit));
+}
+
+void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer)
+{
+    fprintf(out_fp,
+            "<TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%.0f</B></FONT></TD>\n"
+            "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
+            "<TD ALIGN=left><FONT SIZE=\"-1\">",
+            pos, (unsigned long)count, pct(count, t_hit), (unsigned long)files,
+            pct(files, t_file), xfer / 1024, pct(xfer, t_xfer));
+}
+
+int is_link_scheme(const char *s)
+{
+    return strncasecmp(s, "http://", 7) == 0 || strncasecmp(s, "https://", 8) == 0 ||
+           strncasecmp(s, "ftp://", 6) == 0;
+}
+
+void write_referrer(const char *ref)
+{
+    if (!is_link_scheme(ref)) {
+        write_html_escaped(ref);
+        return;
+    }
+    fputs("<A HREF=\"", out_fp);
+    write_html_escaped(ref);
+    fputs("\">", out_fp);
+    write_html_escaped(ref);
+    fputs("</A>", out_fp);
 }

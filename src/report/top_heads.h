@@ -4,6 +4,8 @@
 // written as the pages carry them (page_text).
 #pragma once
 
+#include <cstdint>
+
 // Opens the table and writes the heading row "Top shown of total what"
 // across colspan columns, each followed by the spacer row.
 void write_top_heading(int colspan, unsigned long shown, unsigned long total,
@@ -13,3 +15,15 @@ void write_top_heading(int colspan, unsigned long shown, unsigned long total,
 void write_top_columns(int with_files, int with_xfer, const char *name_head);
 // The spacer row and the end of the table.
 void write_top_end();
+
+// Row cells of the position and the hits with their share of the month's,
+// then the opening of the name cell.
+void write_hit_cells(int pos, uint32_t count);
+// The same with files and kilobytes after the hits, each with its share.
+void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer);
+// 1 when a referrer may be written as a link: a web or ftp address. Other
+// schemes (javascript:, data:, ...) must never become live links on a page.
+int is_link_scheme(const char *s);
+// A referrer, escaped: a link to itself when is_link_scheme allows one, else
+// text (so the direct requests, "- (Direct Request)", stay text).
+void write_referrer(const char *ref);

@@ -10,7 +10,6 @@
 // nodes: nothing is copied or allocated.
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "base/settings.h"
 #include "lang/lang.h"
@@ -88,17 +87,6 @@ static void write_plain_name(const char *name, int flag)
 
 static void write_row_end() { fputs("</FONT></TD></TR>\n", out_fp); }
 
-// Row cells shared by the referrer and agent tables: position and hits.
-static void write_hit_cells(int pos, uint32_t count)
-{
-    fprintf(out_fp,
-            "<TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
-            "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
-            "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
-            "<TD ALIGN=left><FONT SIZE=\"-1\">",
-            pos, (unsigned long)count, pct(count, t_hit));
-}
-
 int select_sites(int with_countries)
 {
     if (!with_countries)
@@ -129,17 +117,7 @@ void write_top_sites(int filled)
     for (int i = 0; i < filled; i++) {
         const hnode *p = top_sites[i];
         write_row_start(p->flag);
-        fprintf(out_fp,
-                "<TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%.0f</B></FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
-                "<TD ALIGN=left><FONT SIZE=\"-1\">",
-                i + 1, (unsigned long)p->count, pct(p->count, t_hit), (unsigned long)p->files,
-                pct(p->files, t_file), p->xfer / 1024, pct(p->xfer, t_xfer));
+        write_share_cells(i + 1, p->count, p->files, p->xfer);
         write_plain_name(p->string, p->flag);
         write_row_end();
     }
@@ -183,14 +161,6 @@ void top_urls_table()
     write_top_end();
 }
 
-// A referrer is linked only when it is a web or ftp address; other schemes
-// (javascript:, data:, ...) must never become live links on the page.
-static int is_link_scheme(const char *s)
-{
-    return strncasecmp(s, "http://", 7) == 0 || strncasecmp(s, "https://", 8) == 0 ||
-           strncasecmp(s, "ftp://", 6) == 0;
-}
-
 void top_refs_table()
 {
     if (t_ref == 0)
@@ -205,15 +175,10 @@ void top_refs_table()
         const rnode *p = top_refs[i];
         write_row_start(p->flag);
         write_hit_cells(i + 1, p->count);
-        if (p->flag != NODE_GROUP && is_link_scheme(p->string)) {
-            fputs("<A HREF=\"", out_fp);
-            write_html_escaped(p->string);
-            fputs("\">", out_fp);
-            write_html_escaped(p->string);
-            fputs("</A>", out_fp);
-        } else {
+        if (p->flag != NODE_GROUP)
+            write_referrer(p->string);
+        else
             write_plain_name(p->string, p->flag);
-        }
         write_row_end();
     }
     write_top_end();

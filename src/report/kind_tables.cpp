@@ -1,0 +1,129 @@
+// report/kind_tables.cpp -- the top URLs not found, browsers, operating
+// systems and robots of the monthly page.
+//
+// Each is chosen like the other top tables: one walk over the month's table
+// (buckets 0..2047, each chain from its head) into its N slots, in descending
+// order of hits; a node goes in front of the first slot whose count is less
+// than or equal to its own, so of equal counts the one met later in the walk
+// stands first. Hidden URLs are left out. The layout, colours and escaping
+// are those of the other top tables.
+#include <cstdio>
+#include <cstring>
+
+#include "base/settings.h"
+#include "lang/lang.h"
+#include "report/month_page.h"
+#include "report/page.h"
+#include "report/top_heads.h"
+#include "tally/kinds.h"
+
+// Fills slots[0..n) from the table's walk; returns the slots filled.
+template <typename Node> static int select_slots(Node *const *bucket, Node **slots, int n)
+{
+    if (slots == nullptr || n <= 0)
+        return 0;
+    memset(slots, 0, sizeof *slots * (size_t)n);
+    int filled = 0;
+    for (int b = 0; b < MAXHASH; b++) {
+        for (Node *p = bucket[b]; p != nullptr; p = p->next) {
+            if (p->flag == NODE_HIDDEN)
+                continue;
+            // The first slot whose count does not exceed p's, by halving:
+            // the slots descend.
+            int at = 0, hi = filled;
+            while (at < hi) {
+                int mid = at + (hi - at) / 2;
+                if (slots[mid]->count <= p->count)
+                    hi = mid;
+                else
+                    at = mid + 1;
+            }
+            if (at >= n)
+                continue;
+            int last = filled < n ? filled : n - 1;
+            memmove(&slots[at + 1], &slots[at], sizeof *slots * (size_t)(last - at));
+            slots[at] = p;
+            if (filled < n)
+                filled++;
+        }
+    }
+    return filled;
+}
+
+static unsigned long shown(int filled, uint32_t total)
+{
+    return (unsigned long)filled < total ? (unsigned long)filled : (unsigned long)total;
+}
+
+static void write_name_end() { fputs("</FONT></TD></TR>\n", out_fp); }
+
+void top_notfound_table()
+{
+    int filled = select_slots(nf_htab.bucket, top_notfound, ntop_notfound);
+    if (filled == 0)
+        return;
+    fputs("<A NAME=\"TOPNOTFOUND\"></A>\n", out_fp);
+    write_top_heading(5, shown(filled, nf_htab.total), nf_htab.total, msg_top_nf);
+    // Two name columns: the URL and the referrer that led to it most often.
+    fprintf(out_fp, "<TR><TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">#</FONT></TH>\n",
+            "#C0C0C0");
+    fprintf(out_fp,
+            "<TH BGCOLOR=\"%s\" ALIGN=center COLSPAN=2><FONT SIZE=\"-1\">%s</FONT></TH>\n",
+            "#008040", page_text(msg_h_hits));
+    fprintf(out_fp, "<TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">%s</FONT></TH>\n",
+            "#00E0FF", page_text(msg_h_url));
+    fprintf(out_fp,
+            "<TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
+            "#00E0FF", page_text(msg_h_nfref));
+    fputs("<TR><TH HEIGHT=4></TH></TR>\n", out_fp);
+    for (int i = 0; i < filled; i++) {
+        const fnode *p = top_notfound[i];
+        fputs("<TR>\n", out_fp);
+        write_hit_cells(i + 1, p->count);
+        // Plain text: a link would only lead to the missing page again.
+        write_html_escaped(p->string);
+        fputs("</FONT></TD>\n<TD ALIGN=left><FONT SIZE=\"-1\">", out_fp);
+        const fref *r = top_fref(p);
+        if (r != nullptr)
+            write_referrer(r->string);
+        write_name_end();
+    }
+    write_top_end();
+}
+
+// A table of browsers, systems or robots: hits, files and kilobytes with
+// their shares, then the name.
+static void write_kind_table(const knode_table *t, knode **slots, int n, const char *anchor,
+                             const char *what, const char *name_head)
+{
+    int filled = select_slots(t->bucket, slots, n);
+    if (filled == 0)
+        return;
+    fprintf(out_fp, "<A NAME=\"%s\"></A>\n", anchor);
+    write_top_heading(8, shown(filled, t->total), t->total, what);
+    write_top_columns(1, 1, name_head);
+    for (int i = 0; i < filled; i++) {
+        const knode *p = slots[i];
+        fputs("<TR>\n", out_fp);
+        write_share_cells(i + 1, p->count, p->files, p->xfer);
+        write_html_escaped(p->string);
+        write_name_end();
+    }
+    write_top_end();
+}
+
+void top_browsers_table()
+{
+    write_kind_table(&br_htab, top_browsers, ntop_browsers, "TOPBROWSERS", msg_top_b,
+                     msg_h_browser);
+}
+
+void top_systems_table()
+{
+    write_kind_table(&os_htab, top_systems, ntop_systems, "TOPSYSTEMS", msg_top_os, msg_h_os);
+}
+
+void top_robots_table()
+{
+    write_kind_table(&bot_htab, top_robots, ntop_robots, "TOPROBOTS", msg_top_rb, msg_h_robot);
+}
