@@ -19,7 +19,7 @@ declare -A may_include=(
     [config]="base lang tally"
     [persist]="base lang tally"
     [graphs]="base lang persist"
-    [record]="base lang input tally"
+    [record]="base lang input tally agents"
     [report]="base lang tally persist graphs geo"
     [driver]="base lang tally input agents geo config persist graphs record report"
 )

@@ -48,3 +48,11 @@ int agent_rules_loaded();
 void free_agent_rules();
 // Names text[0..len) (need not be terminated) with the loaded rules.
 void classify_agent(const char *text, size_t len, agent_class *out);
+
+// The names the monthly tables count a classified agent under, each into
+// cap bytes: the browser is the family and the major version with a blank
+// between them (the family alone without a version), the system likewise,
+// the robot the family alone (names.cpp).
+void name_agent(const agent_class *c, char *browser, char *system, char *robot, size_t cap);
+// 1 when the rules call the agent's device "Spider": a robot, not a person.
+int is_robot(const agent_class *c);

@@ -25,6 +25,7 @@ enum kw_id {
     KW_GROUP_URL, KW_GROUP_SITE, KW_GROUP_REF, KW_GROUP_AGENT,
     KW_GROUP_SHADING, KW_GROUP_HIGHLIGHT, KW_INCREMENTAL,
     KW_GEO_DB,
+    KW_TOP_NOT_FOUND, KW_TOP_BROWSERS, KW_TOP_SYSTEMS, KW_TOP_ROBOTS, KW_AGENT_RULES,
 };
 
 struct keyword {
@@ -74,6 +75,11 @@ static const keyword kw_table[] = {
     {"GroupHighlight", KW_GROUP_HIGHLIGHT},
     {"Incremental", KW_INCREMENTAL},
     {"GeoDB", KW_GEO_DB},
+    {"TopNotFound", KW_TOP_NOT_FOUND},
+    {"TopBrowsers", KW_TOP_BROWSERS},
+    {"TopSystems", KW_TOP_SYSTEMS},
+    {"TopRobots", KW_TOP_ROBOTS},
+    {"AgentRules", KW_AGENT_RULES},
 };
 
 // The table entry named by word[0..len), or KW_UNDEFINED when there is none
@@ -139,6 +145,11 @@ static void apply_keyword(kw_id id, const char *value)
     case KW_GROUP_HIGHLIGHT: hlite_groups = conf_on_by_y(value); break;
     case KW_INCREMENTAL: incremental = conf_on_by_y(value); break;
     case KW_GEO_DB: geo_fname = save_opt(value); break;
+    case KW_TOP_NOT_FOUND: ntop_notfound = conf_number(value); break;
+    case KW_TOP_BROWSERS: ntop_browsers = conf_number(value); break;
+    case KW_TOP_SYSTEMS: ntop_systems = conf_number(value); break;
+    case KW_TOP_ROBOTS: ntop_robots = conf_number(value); break;
+    case KW_AGENT_RULES: agent_rules = save_opt(value); break;
     }
 }
 

@@ -6,9 +6,11 @@
 #include "persist/history.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
+#include "record/agent_kinds.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
+#include "tally/kinds.h"
 
 void reset_run()
 {
@@ -17,7 +19,10 @@ void reset_run()
     top_urls = nullptr;
     top_refs = nullptr;
     top_agents = nullptr;
-    clear_month();  // the counters and the five tables
+    top_notfound = nullptr;
+    top_browsers = top_systems = top_robots = nullptr;
+    clear_month();  // the counters, the five tables and those of the kinds
+    clear_agent_kinds();
     dt_site = 0;
     ht_hit = 0;
     ul_bogus = 0;

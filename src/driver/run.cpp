@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "agents/agents.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "base/text.h"
@@ -30,6 +31,7 @@
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
+#include "tally/kinds.h"
 #include "tally/nlist.h"
 
 // The first table's options, then the ones added since (-L).
@@ -141,6 +143,28 @@ static void alloc_top_tables()
     top_urls = alloc_top<unode>(&ntop_urls, msg_nomem_tu);
     top_refs = alloc_top<rnode>(&ntop_refs, msg_nomem_tr);
     top_agents = alloc_top<anode>(&ntop_agents, msg_nomem_ta);
+    top_notfound = alloc_top<fnode>(&ntop_notfound, msg_nomem_tnf);
+    top_browsers = alloc_top<knode>(&ntop_browsers, msg_nomem_tb);
+    top_systems = alloc_top<knode>(&ntop_systems, msg_nomem_tos);
+    top_robots = alloc_top<knode>(&ntop_robots, msg_nomem_trb);
+}
+
+// The user-agent rules, when a table needs them. Without them the browser,
+// system and robot tables are left out and the run goes on.
+static void load_rules()
+{
+    if (ntop_browsers == 0 && ntop_systems == 0 && ntop_robots == 0)
+        return;
+    const char *path = agent_rules != nullptr ? agent_rules : agent_rules_default;
+    unsigned long line;
+    int r = load_agent_rules(path, &line);
+    if (r == RULES_OK)
+        return;
+    if (r == RULES_NO_FILE)
+        say_warning("%s %s\n", say_text(msg_no_rules), path);
+    else
+        say_warning("%s %s:%lu\n", say_text(msg_bad_rules), path, line);
+    ntop_browsers = ntop_systems = ntop_robots = 0;
 }
 
 static void settle_host_name()
@@ -239,6 +263,7 @@ int run(int argc, char **argv)
     if (log_in == nullptr)
         return RUN_FAILED;
     start_geo();
+    load_rules();  // before the output directory is entered, like the log
     if (out_dir != nullptr && chdir(out_dir) != 0) {
         say_error("%s %s\n", say_text(msg_dir_err), out_dir);
         close_log(log_in);

@@ -26,6 +26,10 @@ extern log_struct log_rec;
 // stage measures a field again.
 struct log_lengths {
     size_t hostname, datetime, url, refer, agent;
+    // The agent field whole, as the line holds it (quotes included, before
+    // any cut): agent_whole bytes at buffer + agent_at. The user-agent rules
+    // name the agent from this; the field in log_rec is cut to 63.
+    size_t agent_at, agent_whole;
 };
 extern log_lengths log_len;
 extern char buffer[LOG_LINE_SIZE];  // the current line, split in place by fmt_logrec

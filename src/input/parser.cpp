@@ -482,13 +482,15 @@ static inline __attribute__((always_inline)) void copy_span(char *dst, size_t ca
 }
 
 // Copies the field at *pos into dst (cap bytes); warns with msg when it is cut
-// and msg is not null. Moves *pos past the field.
-
-// Returns the length of the copy.
+// and msg is not null. Moves *pos past the field. Returns the length of the
+// copy; *whole, when not null, gets the field's own length.
 static inline __attribute__((always_inline)) size_t copy_field(char *dst, size_t cap,
-                                                               size_t *pos, const char *msg)
+                                                               size_t *pos, const char *msg,
+                                                               size_t *whole = nullptr)
 {
     size_t len = field_len(*pos);
+    if (whole != nullptr)
+        *whole = len;
     size_t copied = len < cap ? len : cap - 1;
     copy_span(dst, cap, *pos, copied);
     if (len >= cap && msg != nullptr) {
@@ -622,6 +624,8 @@ int parse_record()
     pos = skip_field(pos, len);
 
     log_len.refer = copy_field(log_rec.refer, sizeof log_rec.refer, &pos, msg_big_ref);
-    log_len.agent = copy_field(log_rec.agent, sizeof log_rec.agent, &pos, nullptr);
+    log_len.agent_at = pos;
+    log_len.agent = copy_field(log_rec.agent, sizeof log_rec.agent, &pos, nullptr,
+                               &log_len.agent_whole);
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "input/logrec.h"
 #include "lang/lang.h"
 #include "record/cleanup.h"
+#include "record/kinds.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
@@ -231,6 +232,7 @@ static void count_record(const rec_time *t)
     int failed = tally_record(&log_rec, &log_len);
     if (failed)
         report_failed_tallies(failed);
+    count_kinds();
     count_counters(t, is_file);
     count_groups(is_file);
 }

@@ -87,6 +87,10 @@ TEST(ConfigKeywords, NumberAndSwitchSettings)
         {"Incremental yes", &incremental, 0, 1},
         {"Incremental Yes", &incremental, 0, 0},
         {"Incremental Yes", &incremental, 1, 0},
+        {"TopNotFound 20", &ntop_notfound, 0, 20},
+        {"TopBrowsers 10", &ntop_browsers, 0, 10},
+        {"TopSystems 8 rows", &ntop_systems, 0, 8},
+        {"TopRobots x", &ntop_robots, 5, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -112,6 +116,7 @@ TEST(ConfigKeywords, TextSettingsTakeACopyOfTheTrimmedValue)
         {"GeoDB /usr/share/libloc-location/location.db", &geo_fname,
          "/usr/share/libloc-location/location.db"},
         {"GeoDB auto", &geo_fname, "auto"},
+        {"AgentRules /etc/statmill/regexes.yaml", &agent_rules, "/etc/statmill/regexes.yaml"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
