@@ -1,6 +1,7 @@
 // fuzz/fuzz_state.cpp -- arbitrary bytes as the incremental state file.
 // restore_state reads it into the counters, the tables and the sections
-// ([logs]); save_state then writes what was restored. A file that was taken
+// ([logs], and those of the tables of URLs not found, browsers, systems and
+// robots, which are on); save_state then writes what was restored. A file that was taken
 // must read back as it was written: restoring the saved file and saving it
 // again gives the same bytes, and a file that was refused restored nothing.
 #include <cstdio>
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reset_lists();
     reset_run();
     verbose = 0;
+    ntop_notfound = ntop_browsers = ntop_systems = ntop_robots = 10;
     fuzz_file f;
     if (fuzz_file_write(&f, "statmill.current", data, size) == 0) {
         state_fname = f.path.c_str();

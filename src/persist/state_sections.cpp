@@ -4,8 +4,18 @@
 
 #include <cstring>
 
+#include "base/settings.h"
+
+// A table of the kinds that is off keeps no section: its state file is as
+// it was without the table.
 const state_section state_sections[] = {
-    {"logs", write_logs_section, read_logs_line, clear_logs_section},
+    {"logs", write_logs_section, read_logs_line, clear_logs_section, nullptr},
+    {"notfound", write_notfound_section, read_notfound_line, clear_notfound_section,
+     &ntop_notfound},
+    {"browsers", write_browsers_section, read_browsers_line, clear_browsers_section,
+     &ntop_browsers},
+    {"systems", write_systems_section, read_systems_line, clear_systems_section, &ntop_systems},
+    {"robots", write_robots_section, read_robots_line, clear_robots_section, &ntop_robots},
 };
 const int state_section_count = (int)(sizeof state_sections / sizeof state_sections[0]);
 static_assert(sizeof state_sections / sizeof state_sections[0] <= STATE_SECTIONS_MAX,
@@ -28,6 +38,8 @@ void clear_state_sections()
 void write_state_sections(FILE *fp)
 {
     for (const state_section &s : state_sections) {
+        if (s.on != nullptr && *s.on == 0)
+            continue;
         fprintf(fp, "[%s]\n", s.name);
         s.write(fp);
     }

@@ -19,6 +19,7 @@ struct state_section {
     void (*write)(FILE *fp);             // the section's lines, after its header
     int (*read_line)(const char *line);  // one line, without its newline: 0 taken, 1 damaged
     void (*clear)();                     // back to what a file without the section gives
+    const int *on;                       // written only while *on is not 0; null: always
 };
 
 enum { STATE_SECTIONS_MAX = 16 };
@@ -30,10 +31,23 @@ extern const int state_section_count;
 int find_state_section(const char *name);
 // Every section's clear, before a file is read and when it is refused.
 void clear_state_sections();
-// Every section with its header, in table order.
+// Every section that is on, with its header, in table order.
 void write_state_sections(FILE *fp);
 
 // The sections (state_logs.cpp and the like).
 void write_logs_section(FILE *fp);
 int read_logs_line(const char *line);
 void clear_logs_section();
+// The tables of URLs not found, browsers, systems and robots (state_kinds.cpp).
+void write_notfound_section(FILE *fp);
+int read_notfound_line(const char *line);
+void clear_notfound_section();
+void write_browsers_section(FILE *fp);
+int read_browsers_line(const char *line);
+void clear_browsers_section();
+void write_systems_section(FILE *fp);
+int read_systems_line(const char *line);
+void clear_systems_section();
+void write_robots_section(FILE *fp);
+int read_robots_line(const char *line);
+void clear_robots_section();
