@@ -61,7 +61,9 @@ std::string statmill_bin()
 bool write_sample_report(const std::string &dir)
 {
     std::string log = std::string(SOURCE_DIR) + "/samples/access_sample.log";
-    run_result r = run_in(dir, statmill_bin(), {"-Q", "-i", "-n", "www.example.org", log});
+    // With the tables the sample script turns on, so that their links are checked too.
+    std::string conf = std::string(SOURCE_DIR) + "/samples/tables.conf";
+    run_result r = run_in(dir, statmill_bin(), {"-Q", "-i", "-c", conf, "-n", "www.example.org", log});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.files.count("index.html")) << "no index.html in " << dir;
     return r.status == 0 && r.files.count("index.html") != 0;

@@ -22,7 +22,7 @@ keywords="OutputDir LogFile ReportTitle HostName IgnoreHist Quiet TimeMe Debug H
 HourlyStats TopSites TopURLs TopReferrers TopAgents TopCountries HideSite HideURL HideReferrer
 HideAgent IndexAlias HTMLHead HTMLPost HTMLTail MangleAgents IgnoreSite IgnoreURL IgnoreReferrer
 IgnoreAgent ReallyQuiet GMTTime GroupURL GroupSite GroupReferrer GroupAgent GroupShading
-GroupHighlight Incremental GeoDB"
+GroupHighlight Incremental GeoDB TopNotFound TopBrowsers TopSystems TopRobots AgentRules"
 
 case $mode in
 content)
