@@ -15,6 +15,7 @@
 #include "report/month_page.h"
 #include "report/page.h"
 #include "report/top_heads.h"
+#include "report/top_select.h"
 #include "tally/kinds.h"
 
 // Fills slots[0..n) from the table's walk; returns the slots filled.
@@ -24,29 +25,10 @@ template <typename Node> static int select_slots(Node *const *bucket, Node **slo
         return 0;
     memset(slots, 0, sizeof *slots * (size_t)n);
     int filled = 0;
-    for (int b = 0; b < MAXHASH; b++) {
-        for (Node *p = bucket[b]; p != nullptr; p = p->next) {
-            if (p->flag == NODE_HIDDEN)
-                continue;
-            // The first slot whose count does not exceed p's, by halving:
-            // the slots descend.
-            int at = 0, hi = filled;
-            while (at < hi) {
-                int mid = at + (hi - at) / 2;
-                if (slots[mid]->count <= p->count)
-                    hi = mid;
-                else
-                    at = mid + 1;
-            }
-            if (at >= n)
-                continue;
-            int last = filled < n ? filled : n - 1;
-            memmove(&slots[at + 1], &slots[at], sizeof *slots * (size_t)(last - at));
-            slots[at] = p;
-            if (filled < n)
-                filled++;
-        }
-    }
+    for (int b = 0; b < MAXHASH; b++)
+        for (Node *p = bucket[b]; p != nullptr; p = p->next)
+            if (p->flag != NODE_HIDDEN)
+                offer_top(slots, n, &filled, p);
     return filled;
 }
 

@@ -16,32 +16,10 @@
 #include "report/month_page.h"
 #include "report/page.h"
 #include "report/top_heads.h"
+#include "report/top_select.h"
 #include "tally/counters.h"
 #include "tally/hashtab.h"
 #include "tally/walk.h"
-
-// Offers node p to the top table being chosen in slots[0..n), of which
-// *filled are in use in descending order of hits.
-template <typename Node> static void offer_top(Node **slots, int n, int *filled, Node *p)
-{
-    // slots[0..filled) descend, so "count <= p->count" is false up to some
-    // point and true from there on: find that point by halving.
-    int lo = 0, hi = *filled;
-    while (lo < hi) {
-        int mid = lo + (hi - lo) / 2;
-        if (slots[mid]->count <= p->count)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    if (lo >= n)
-        return;
-    int last = *filled < n ? *filled : n - 1;  // the slot the tail moves into
-    memmove(&slots[lo + 1], &slots[lo], sizeof *slots * (size_t)(last - lo));
-    slots[lo] = p;
-    if (*filled < n)
-        (*filled)++;
-}
 
 // Empties the n slots, walks the table and returns the number of slots filled.
 template <typename Node, typename Table> static int select_top(Table *t, Node **slots, int n)

@@ -74,22 +74,10 @@ static Node *get_node(Table *t, const char *str, size_t len, size_t cap, int typ
 
     if (len > cap)
         warn_big((const Node *)nullptr);
-    if (index_reserve(&t->index) != 0)
-        return nullptr;
-    n = (Node *)pool_alloc(&t->pool, sizeof(Node) + key + 1);
+    n = make_node<Node>(t, &t->index, str, key, h);
     if (n == nullptr)
         return nullptr;
-    *n = Node{};
-    n->string = (char *)(n + 1);
-    memcpy(n->string, str, key);
-    n->string[key] = '\0';
-    n->len = (uint32_t)key;
     n->flag = type;
-
-    unsigned b = hash_len(n->string, key);
-    n->next = t->bucket[b];
-    t->bucket[b] = n;
-    index_insert(&t->index, h, n);
 
     if (!group) {
         (*ctr)++;

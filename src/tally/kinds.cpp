@@ -20,32 +20,12 @@ fnode_table nf_htab;
 knode **top_browsers, **top_systems, **top_robots;
 fnode **top_notfound;
 
-// A new node of type Node named str[0..key) from the pool, put at the head
-// of its bucket's chain and into the index under h. Null when memory is
-// exhausted, with the table as it was.
-template <typename Node, typename Table>
-static Node *new_node(Table *t, node_index *ix, const char *str, size_t key, uint64_t h)
+// A node now in its table: counted among the table's distinct names.
+template <typename Node, typename Table> static Node *counted(Table *t, Node *n)
 {
-    if (index_reserve(ix) != 0)
-        return nullptr;
-    Node *n = (Node *)pool_alloc(&t->pool, sizeof(Node) + key + 1);
-    if (n == nullptr)
-        return nullptr;
-    *n = Node{};
-    n->string = (char *)(n + 1);
-    memcpy(n->string, str, key);
-    n->string[key] = '\0';
-    n->len = (uint32_t)key;
-    index_insert(ix, h, n);
+    if (n != nullptr)
+        t->total++;
     return n;
-}
-
-template <typename Node, typename Table> static void link_head(Table *t, Node *n)
-{
-    unsigned b = hash_len(n->string, n->len);
-    n->next = t->bucket[b];
-    t->bucket[b] = n;
-    t->total++;
 }
 
 knode *get_knode(const char *str, size_t len, uint64_t hash, knode_table *t)
@@ -58,9 +38,7 @@ knode *get_knode(const char *str, size_t len, uint64_t hash, knode_table *t)
         hash = name_hash64(str, len, false);
     knode *n = index_find<knode>(&t->index, hash, str, len, false);
     if (n == nullptr) {
-        n = new_node<knode>(t, &t->index, str, len, hash);
-        if (n != nullptr)
-            link_head(t, n);
+        n = counted(t, make_node<knode>(t, &t->index, str, len, hash));
     }
     return n;
 }
@@ -84,10 +62,9 @@ fnode *put_fnode(const char *url, size_t len, uint32_t count, fnode_table *t)
     uint64_t h = name_hash64(url, len, false);
     fnode *n = index_find<fnode>(&t->index, h, url, len, false);
     if (n == nullptr) {
-        n = new_node<fnode>(t, &t->index, url, len, h);
+        n = counted(t, make_node<fnode>(t, &t->index, url, len, h));
         if (n == nullptr)
             return nullptr;
-        link_head(t, n);
         if (isinlist(hidden_urls, n->string) != nullptr)
             n->flag = NODE_HIDDEN;
     }
@@ -124,9 +101,18 @@ int put_fref(fnode *url, const char *ref, size_t len, uint32_t count, fnode_tabl
     uint64_t h = pair_hash(url, ref, len);
     fref *r = find_fref(&t->ref_index, h, url, ref, len);
     if (r == nullptr) {
-        r = new_node<fref>(t, &t->ref_index, ref, len, h);
+        // A pair is in no chain of its own: the URL's list orders it.
+        if (index_reserve(&t->ref_index) != 0)
+            return 1;
+        r = (fref *)pool_alloc(&t->pool, sizeof(fref) + len + 1);
         if (r == nullptr)
             return 1;
+        *r = fref{};
+        r->string = (char *)(r + 1);
+        memcpy(r->string, ref, len);
+        r->string[len] = '\0';
+        r->len = (uint32_t)len;
+        index_insert(&t->ref_index, h, r);
         r->url = url;
         if (url->last_ref != nullptr)
             url->last_ref->next = r;

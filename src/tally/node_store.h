@@ -94,6 +94,30 @@ Node *index_find(const node_index *ix, uint64_t hash, const char *name, size_t l
 // Bucket of str[0..len) (hash() of hashtab.h for a terminated name).
 unsigned hash_len(const char *str, size_t len);
 
+// A new node named str[0..key) from the table's pool, zeroed but for its
+// name and length, put at the head of its name's bucket chain and into ix
+// under h. Null when memory is exhausted, with the table as it was.
+template <typename Node, typename Table>
+Node *make_node(Table *t, node_index *ix, const char *str, size_t key, uint64_t h)
+{
+    if (index_reserve(ix) != 0)
+        return nullptr;
+    Node *n = (Node *)pool_alloc(&t->pool, sizeof(Node) + key + 1);
+    if (n == nullptr)
+        return nullptr;
+    *n = Node{};
+    n->string = (char *)(n + 1);
+    memcpy(n->string, str, key);
+    n->string[key] = '\0';
+    n->len = (uint32_t)key;
+    unsigned b = hash_len(n->string, key);
+    n->next = t->bucket[b];
+    t->bucket[b] = n;
+    index_insert(ix, h, n);
+    return n;
+}
+
+
 // The record path (tally_record) hashes each name once with tally_hash and
 // prefetches the index slots with tally_prefetch before the lookups, so their
 // cache misses overlap. The hash is only valid for a name no longer than its

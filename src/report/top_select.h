@@ -1,0 +1,31 @@
+// report/top_select.h -- the choice of a top table's rows, shared by the
+// tables of top_tables.cpp and kind_tables.cpp.
+#pragma once
+
+#include <cstring>
+
+// Offers p to the n slots, of which *filled hold nodes in descending order
+// of count: p goes in front of the first slot whose count is less than or
+// equal to its own (so of equal counts the node offered later stands
+// first), the nodes behind it move one slot back, and the last drops out
+// when all n are full. Nothing changes when p would come after the n-th.
+template <typename Node> void offer_top(Node **slots, int n, int *filled, Node *p)
+{
+    // slots[0..filled) descend, so "count <= p->count" is false up to some
+    // point and true from there on: find that point by halving.
+    int lo = 0, hi = *filled;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (slots[mid]->count <= p->count)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo >= n)
+        return;
+    int last = *filled < n ? *filled : n - 1;  // the slot the tail moves into
+    memmove(&slots[lo + 1], &slots[lo], sizeof *slots * (size_t)(last - lo));
+    slots[lo] = p;
+    if (*filled < n)
+        (*filled)++;
+}
