@@ -301,3 +301,26 @@ TEST(RunKinds, BundledSampleLogListsTheCrawlersAndABrowserWithItsVersion)
     ASSERT_FALSE(browsers.empty());
     EXPECT_EQ(browsers[0].name, "Chrome 32");
 }
+
+TEST(RunKinds, TheFirstRecordOfANewMonthIsCountedInTheNewMonthsTables)
+{
+    NEED_RULES();
+    // The Chrome of a Mac, once in May and once in June: the June record
+    // waits while May's page is written and its tables are emptied, and is
+    // then counted in June's, under a node looked up afresh.
+    std::string mac = fixture("kinds/agents.log");
+    mac = mac.substr(mac.find('\n') + 1);
+    mac = mac.substr(0, mac.find('\n') + 1);
+    ASSERT_NE(mac.find("Macintosh"), std::string::npos);
+    std::string june = mac;
+    june.replace(june.find("/May/"), 5, "/Jun/");
+    run_result r = run_with(all_tables, mac + june);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *page : {"usage_0515.html", "usage_0615.html"}) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(rows(section(r.files.at(page), "TOPBROWSERS")),
+                  (std::vector<table_row>{{"1", "Chrome 32", ""}}));
+        EXPECT_EQ(rows(section(r.files.at(page), "TOPSYSTEMS")),
+                  (std::vector<table_row>{{"1", "Mac OS X 10", ""}}));
+    }
+}
