@@ -7,6 +7,7 @@
 
 #include "driver/reset.h"
 #include "persist/state_files.h"
+#include "support/tables.h"
 #include "tally/kinds.h"
 
 namespace {
@@ -17,15 +18,6 @@ using namespace persist_test;
 std::string classic_part()
 {
     return state_head("2015 5 12 10 0 0", "1 0 0 0 0 0 0") + empty_tables;
-}
-
-template <typename Table> std::vector<std::string> walk(const Table &t)
-{
-    std::vector<std::string> names;
-    for (auto *p : t.bucket)
-        for (; p != nullptr; p = p->next)
-            names.push_back(p->string);
-    return names;
 }
 
 struct StateKinds : StateFile {
@@ -73,11 +65,11 @@ TEST_F(StateKinds, SectionsFollowTheClassicPartAndReadBackIntoTheSameChains)
     ASSERT_GE(text.size(), strlen(sections));
     EXPECT_EQ(text.substr(text.size() - strlen(sections)), sections);
 
-    std::vector<std::string> browsers = walk(br_htab), urls = walk(nf_htab);
+    std::vector<std::string> browsers = chain_names(br_htab), urls = chain_names(nf_htab);
     clear_month();
     EXPECT_EQ(restore(text), "");
-    EXPECT_EQ(walk(br_htab), browsers);
-    EXPECT_EQ(walk(nf_htab), urls);
+    EXPECT_EQ(chain_names(br_htab), browsers);
+    EXPECT_EQ(chain_names(nf_htab), urls);
     EXPECT_EQ(br_htab.total, 2u);
     EXPECT_EQ(nf_htab.total, 3u);
     knode *bb = get_knode("BB", 2, 0, &br_htab);
@@ -159,7 +151,7 @@ TEST_F(StateKinds, EmptySectionsAndAnEmptyNameReadBack)
     EXPECT_EQ(state_refused, 0);
     EXPECT_EQ(t_hit, 1u);
     EXPECT_EQ(bot_htab.total, 1u);
-    EXPECT_EQ(walk(bot_htab), std::vector<std::string>{""});
+    EXPECT_EQ(chain_names(bot_htab), std::vector<std::string>{""});
 }
 
 } // namespace

@@ -67,3 +67,15 @@ inline hnode *find_hnode_linear(const hnode_table *t, const char *name, int type
             return n;
     return nullptr;
 }
+
+// The names of a table that has no walk of its own (the tables of URLs not
+// found, browsers, systems and robots), bucket by bucket, each chain from
+// its head: the order their top tables and state sections follow.
+template <typename Table> std::vector<std::string> chain_names(const Table &t)
+{
+    std::vector<std::string> names;
+    for (const auto *p : t.bucket)
+        for (; p != nullptr; p = p->next)
+            names.emplace_back(p->string);
+    return names;
+}

@@ -9,6 +9,7 @@
 
 #include "base/settings.h"
 #include "tally/counters.h"
+#include "support/tables.h"
 #include "tally/kinds.h"
 #include "tally/nlist.h"
 
@@ -27,16 +28,6 @@ struct Kinds : testing::Test {
         reset_lists();
     }
 };
-
-// The names of a table in walking order.
-template <typename Table> std::vector<std::string> walk(const Table &t)
-{
-    std::vector<std::string> names;
-    for (auto *p : t.bucket)
-        for (; p != nullptr; p = p->next)
-            names.push_back(p->string);
-    return names;
-}
 
 TEST_F(Kinds, NamesAddUpAndCountOnceEach)
 {
@@ -58,10 +49,10 @@ TEST_F(Kinds, LongNamesAreCutToTheirCapacity)
     ASSERT_EQ(put_knode(name.c_str(), name.size(), 0, 1, 0, 0, &bot_htab), 0);
     ASSERT_EQ(put_knode(name.c_str(), KNODE_CAP, 0, 1, 0, 0, &bot_htab), 0);
     EXPECT_EQ(bot_htab.total, 1u);
-    EXPECT_EQ(walk(bot_htab), std::vector<std::string>{std::string(KNODE_CAP, 'x')});
+    EXPECT_EQ(chain_names(bot_htab), std::vector<std::string>{std::string(KNODE_CAP, 'x')});
     std::string url(FNODE_CAP + 1, '/');
     ASSERT_NE(put_fnode(url.c_str(), url.size(), 1, &nf_htab), nullptr);
-    EXPECT_EQ(walk(nf_htab)[0].size(), (size_t)FNODE_CAP);
+    EXPECT_EQ(chain_names(nf_htab)[0].size(), (size_t)FNODE_CAP);
 }
 
 TEST_F(Kinds, ChainsHoldTheNewestFirstInTheBucketOfTheNameHash)
@@ -71,7 +62,7 @@ TEST_F(Kinds, ChainsHoldTheNewestFirstInTheBucketOfTheNameHash)
     put_knode("Aa", 2, 0, 1, 0, 0, &os_htab);
     put_knode("BB", 2, 0, 1, 0, 0, &os_htab);
     put_knode("abc", 3, 0, 1, 0, 0, &os_htab);
-    EXPECT_EQ(walk(os_htab), (std::vector<std::string>{"BB", "Aa", "abc"}));
+    EXPECT_EQ(chain_names(os_htab), (std::vector<std::string>{"BB", "Aa", "abc"}));
 }
 
 TEST_F(Kinds, HiddenUrlsAreCountedAndMarked)
@@ -117,8 +108,8 @@ TEST_F(Kinds, ClearMonthEmptiesTheTablesAndMovesTheGeneration)
     EXPECT_NE(knode_gen, gen);
     EXPECT_EQ(br_htab.total, 0u);
     EXPECT_EQ(nf_htab.total, 0u);
-    EXPECT_TRUE(walk(br_htab).empty());
-    EXPECT_TRUE(walk(nf_htab).empty());
+    EXPECT_TRUE(chain_names(br_htab).empty());
+    EXPECT_TRUE(chain_names(nf_htab).empty());
     // The emptied index does not find the old pair.
     u = put_fnode("/gone", 5, 1, &nf_htab);
     ASSERT_NE(u, nullptr);
