@@ -2,19 +2,31 @@
 // bzip2 stream decoded on the fly. The kind is told by the first bytes, not
 // by the name, so standard input may be compressed too. A damaged or
 // truncated compressed stream delivers what it decoded up to the damage and
-// marks the source damaged.
+// marks the source damaged. gzip goes through ISA-L's inflate where the
+// build found it (several times as fast as zlib's), through zlib otherwise.
 #include "input/source.h"
 
 #include <bzlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#ifdef STATMILL_ISAL
+#include <isa-l/igzip_lib.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 enum { RAW_SIZE = 1 << 18 };
+
+#ifdef STATMILL_ISAL
+const int gzip_isal_built = 1;
+int gzip_use_isal = 1;
+#else
+const int gzip_isal_built = 0;
+int gzip_use_isal = 0;
+#endif
 enum { MAGIC_LEN = 10 };  // bytes that tell the kind of a stream
 
 // Raw bytes from the file into s->raw, behind what is still unread.
@@ -41,6 +53,19 @@ static long fill_raw(log_source *s)
 
 static int start_codec(log_source *s)
 {
+#ifdef STATMILL_ISAL
+    s->isal = gzip_use_isal;
+    if (s->kind == SOURCE_GZIP && s->isal) {
+        inflate_state *st = (inflate_state *)calloc(1, sizeof *st);
+        if (st == nullptr)
+            return 1;
+        isal_inflate_init(st);
+        st->crc_flag = ISAL_GZIP;  // header, then the trailer's CRC-32 and length checked
+        s->codec = st;
+        s->member_start = 1;
+        return 0;
+    }
+#endif
     if (s->kind == SOURCE_GZIP) {
         z_stream *z = (z_stream *)calloc(1, sizeof *z);
         if (z == nullptr || inflateInit2(z, 16 + MAX_WBITS) != Z_OK) {
@@ -117,10 +142,47 @@ static long read_plain(log_source *s, char *buf, size_t cap)
     }
 }
 
+#ifdef STATMILL_ISAL
+// ISA-L's step. It stops at the end of a member (its trailer checked) and
+// gives back the input it had read beyond it, so a following member starts
+// at raw_pos as it does with zlib. ISA-L passes over the reserved bits of a
+// member's flags, which zlib (as the format asks) takes for damage: they are
+// tested here first, so that both call the same streams damaged.
+static long decode_gzip_isal(log_source *s, char *buf, size_t cap)
+{
+    inflate_state *st = (inflate_state *)s->codec;
+    if (s->member_start) {
+        while (s->raw_end - s->raw_pos < 4 && fill_raw(s) > 0) {
+        }
+        s->member_start = 0;
+        if (s->raw_end - s->raw_pos >= 4 && (s->raw[s->raw_pos + 3] & 0xE0) != 0) {
+            s->damaged = 1;
+            return 0;
+        }
+    }
+    st->next_in = s->raw + s->raw_pos;
+    st->avail_in = (uint32_t)(s->raw_end - s->raw_pos);
+    st->next_out = (uint8_t *)buf;
+    st->avail_out = (uint32_t)(cap > UINT32_MAX ? UINT32_MAX : cap);
+    uint32_t room = st->avail_out;
+    int rc = isal_inflate(st);
+    s->raw_pos = s->raw_end - st->avail_in;
+    if (rc != ISAL_DECOMP_OK)
+        s->damaged = 1;
+    else if (st->block_state == ISAL_BLOCK_FINISH)
+        s->ended = 1;
+    return (long)(room - st->avail_out);
+}
+#endif
+
 // One step of the decoder over the raw bytes: the decoded count (maybe 0).
 // Sets s->ended at a stream's end marker and s->damaged on a decoding error.
 static long decode_gzip(log_source *s, char *buf, size_t cap)
 {
+#ifdef STATMILL_ISAL
+    if (s->isal)
+        return decode_gzip_isal(s, buf, cap);
+#endif
     z_stream *z = (z_stream *)s->codec;
     z->next_in = s->raw + s->raw_pos;
     z->avail_in = (uInt)(s->raw_end - s->raw_pos);
@@ -155,6 +217,15 @@ static long decode_bzip2(log_source *s, char *buf, size_t cap)
 static void restart_codec(log_source *s)
 {
     s->ended = 0;
+#ifdef STATMILL_ISAL
+    if (s->kind == SOURCE_GZIP && s->isal) {
+        inflate_state *st = (inflate_state *)s->codec;
+        isal_inflate_reset(st);
+        st->crc_flag = ISAL_GZIP;
+        s->member_start = 1;
+        return;
+    }
+#endif
     if (s->kind == SOURCE_GZIP) {
         inflateReset((z_stream *)s->codec);
     } else {
@@ -206,7 +277,8 @@ long read_source(log_source *s, char *buf, size_t cap)
 static void end_codec(log_source *s)
 {
     if (s->codec != nullptr) {
-        if (s->kind == SOURCE_GZIP)
+        // ISA-L's state is one allocation and holds nothing else.
+        if (s->kind == SOURCE_GZIP && !s->isal)
             inflateEnd((z_stream *)s->codec);
         else if (s->kind == SOURCE_BZIP2)
             BZ2_bzDecompressEnd((bz_stream *)s->codec);

@@ -18,9 +18,17 @@ struct log_source {
     uint64_t consumed;   // bytes taken from fd
     uint64_t size;       // size of a regular file, 0 when unknown
     void *codec;         // decoder state of a compressed stream
+    int isal;            // gzip through ISA-L (else zlib), fixed when the stream opens
+    int member_start;    // ISA-L: the next bytes begin a gzip member
     unsigned char *raw;  // compressed bytes waiting for the decoder
     size_t raw_pos, raw_end;
 };
+
+// gzip_isal_built: 1 when the build found ISA-L. gzip_use_isal: gzip streams
+// opened from now on decode with ISA-L (1, the default where it is built) or
+// with zlib (0; tests set it to hold the two decoders against each other).
+extern const int gzip_isal_built;
+extern int gzip_use_isal;
 
 // The kind of a stream that begins with the n bytes at m (10 are enough).
 source_kind source_kind_of(const unsigned char *m, size_t n);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/log_positions.h"
 #include "input/reader.h"
@@ -24,6 +25,60 @@ static std::string some_log()
     }
     return log;
 }
+
+// A gzip member written by hand: header flags (FNAME, FEXTRA ...) as given,
+// then the raw deflate data and the trailer, whose CRC-32 and length may be
+// spoiled on purpose.
+static std::string gzip_member(const std::string &in, unsigned char flags, uint32_t crc_xor = 0,
+                               uint32_t len_xor = 0)
+{
+    std::string out("\x1f\x8b\x08", 3);
+    out += (char)flags;
+    out += std::string("\0\0\0\0\0\x03", 6);  // time, extra flags, system Unix
+    if (flags & 0x04)                             // FEXTRA: two bytes of length, then them
+        out += std::string("\x03\0abc", 5);
+    if (flags & 0x08)                             // FNAME
+        out += std::string("access.log\0", 11);
+    if (flags & 0x10)                             // FCOMMENT
+        out += std::string("rotated\0", 8);
+    z_stream z = {};
+    deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string raw(deflateBound(&z, (uLong)in.size()) + 64, '\0');
+    z.next_in = (Bytef *)in.data();
+    z.avail_in = (uInt)in.size();
+    z.next_out = (Bytef *)raw.data();
+    z.avail_out = (uInt)raw.size();
+    deflate(&z, Z_FINISH);
+    raw.resize(z.total_out);
+    deflateEnd(&z);
+    out += raw;
+    uint32_t crc = (uint32_t)crc32(0, (const Bytef *)in.data(), (uInt)in.size()) ^ crc_xor;
+    uint32_t len = (uint32_t)in.size() ^ len_xor;
+    for (int i = 0; i < 4; i++)
+        out += (char)(crc >> (8 * i));
+    for (int i = 0; i < 4; i++)
+        out += (char)(len >> (8 * i));
+    return out;
+}
+
+// The gzip decoders of the build: zlib always, ISA-L where it was found.
+// Each test runs under each, and leaves the default as it found it.
+struct gzip_decoder {
+    const char *name;
+    int isal;
+};
+static std::vector<gzip_decoder> gzip_decoders()
+{
+    std::vector<gzip_decoder> d = {{"zlib", 0}};
+    if (gzip_isal_built)
+        d.push_back({"ISA-L", 1});
+    return d;
+}
+struct use_decoder {
+    int before = gzip_use_isal;
+    explicit use_decoder(const gzip_decoder &d) { gzip_use_isal = d.isal; }
+    ~use_decoder() { gzip_use_isal = before; }
+};
 
 // Every byte the reader hands out for a file, parts joined.
 static std::string read_all(const std::string &path, int *damaged)
@@ -51,14 +106,21 @@ TEST(CompressedLog, GzipBzip2AndConcatenatedStreamsReadLikePlain)
         {"log.bz2", bzip2_of(log), log},
         {"two.gz", gzip_of(log) + gzip_of("x\n"), log + "x\n"},
         {"two.bz2", bzip2_of(log) + bzip2_of("x\n"), log + "x\n"},
+        {"three.gz", gzip_of("a\n") + gzip_of(log) + gzip_of("b\n"), "a\n" + log + "b\n"},
+        {"empty member.gz", gzip_of(log) + gzip_of("") + gzip_of("x\n"), log + "x\n"},
+        {"named.gz", gzip_member(log, 0x08), log},
+        {"extra name comment.gz", gzip_member(log, 0x1c) + gzip_member("x\n", 0x08), log + "x\n"},
         {"named-plain.gz", log, log},  // the name does not decide
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        write_file(t.path + "/" + c.name, c.bytes);
-        int damaged = -1;
-        EXPECT_EQ(read_all(t.path + "/" + c.name, &damaged), c.want);
-        EXPECT_EQ(damaged, 0);
+    for (const gzip_decoder &d : gzip_decoders()) {
+        use_decoder use(d);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(d.name) + " " + c.name);
+            write_file(t.path + "/" + c.name, c.bytes);
+            int damaged = -1;
+            EXPECT_EQ(read_all(t.path + "/" + c.name, &damaged), c.want);
+            EXPECT_EQ(damaged, 0);
+        }
     }
 }
 
@@ -67,19 +129,34 @@ TEST(CompressedLog, TruncatedOrCorruptStreamIsDamagedAndKeepsWhatCameBefore)
     temp_dir t;
     std::string log = some_log();
     std::string gz = gzip_of(log);
-    const struct { const char *name; std::string bytes; } cases[] = {
+    // A flipped byte inside the data may decode to other text before the
+    // damage shows (at the latest, the trailer's CRC-32 finds it).
+    const struct { const char *name; std::string bytes; bool prefix = true; } cases[] = {
         {"cut.gz", gz.substr(0, gz.size() / 2)},
         {"nofooter.gz", gz.substr(0, gz.size() - 4)},
         {"garbage.gz", std::string("\x1f\x8b\x08", 3) + "not really compressed"},
         {"cut.bz2", bzip2_of(log).substr(0, 200)},
+        {"bad crc.gz", gzip_member(log, 0, 1)},
+        {"bad length.gz", gzip_member(log, 0, 0, 0x100)},
+        {"flipped data.gz", gz.substr(0, gz.size() / 3) + (char)(gz[gz.size() / 3] ^ 0x5a) +
+                                gz.substr(gz.size() / 3 + 1), false},
+        {"cut header.gz", gzip_member(log, 0x08).substr(0, 14)},
+        {"reserved flag.gz", gzip_member(log, 0x80)},
+        {"garbage after a member.gz", gz + "trailing text\n"},
+        {"cut second member.gz", gz + gzip_of("x\n").substr(0, 10)},  // its header alone
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        write_file(t.path + "/" + c.name, c.bytes);
-        int damaged = 0;
-        std::string got = read_all(t.path + "/" + c.name, &damaged);
-        EXPECT_EQ(damaged, 1);
-        EXPECT_EQ(log.compare(0, got.size(), got), 0) << "what was read is a prefix of the log";
+    for (const gzip_decoder &d : gzip_decoders()) {
+        use_decoder use(d);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(d.name) + " " + c.name);
+            write_file(t.path + "/" + c.name, c.bytes);
+            int damaged = 0;
+            std::string got = read_all(t.path + "/" + c.name, &damaged);
+            EXPECT_EQ(damaged, 1);
+            if (c.prefix) {
+                EXPECT_EQ(log.compare(0, got.size(), got), 0) << "what was read is a prefix of the log";
+            }
+        }
     }
 }
 

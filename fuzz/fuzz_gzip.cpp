@@ -1,0 +1,48 @@
+// fuzz/fuzz_gzip.cpp -- arbitrary bytes as a log file, read through zlib's
+// and through ISA-L's inflate: both must take the same bytes for damaged or
+// sound, and a sound stream must decode to the same text with both.
+#include <cstdint>
+#include <string>
+
+#include "base/log_positions.h"
+#include "fuzz_input_file.h"
+#include "input/logrec.h"
+#include "input/reader.h"
+#include "input/source.h"
+
+// Every byte the reader hands out, and whether it found the stream damaged.
+static std::string read_with(const std::string &path, int isal, int *damaged)
+{
+    gzip_use_isal = isal;
+    clear_log_positions();  // each read is a log of its own, never one read before
+    std::string all;
+    *damaged = -1;
+    log_reader *r = open_log(path.c_str());
+    if (r == nullptr)
+        return all;
+    const char *part;
+    size_t len;
+    while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0)
+        all.append(part, len);
+    *damaged = log_damaged(r);
+    close_log(r);
+    return all;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz_file f;
+    if (fuzz_file_write(&f, "log.gz", data, size) != 0) {
+        fuzz_file_remove(&f);
+        return 0;
+    }
+    int damaged_zlib, damaged_isal;
+    std::string by_zlib = read_with(f.path, 0, &damaged_zlib);
+    if (gzip_isal_built) {
+        std::string by_isal = read_with(f.path, 1, &damaged_isal);
+        if (damaged_zlib != damaged_isal || (!damaged_zlib && by_zlib != by_isal))
+            __builtin_trap();
+    }
+    fuzz_file_remove(&f);
+    return 0;
+}
