@@ -2,7 +2,7 @@
 #include "base/settings.h"
 
 int verbose, debug_mode, time_me, local_time, ignore_hist, hourly_graph, hourly_stats;
-int shade_groups, hlite_groups, mangle_agent, incremental;
+int shade_groups, hlite_groups, mangle_agent, incremental, thread_count;
 const char *hname, *log_fname, *out_dir, *hist_fname, *state_fname, *lock_fname, *msg_title;
 const char *geo_fname;
 const char *const *log_names;
@@ -22,6 +22,20 @@ const char *const editlvl = STATMILL_EDIT_LEVEL;
 const char *const moddate = "23-Dec-1998";
 const char *const notice = "statmill is free software under the MIT licence.";
 
+int threads_setting(int n)
+{
+    return n < 0 ? 0 : n > MAX_THREADS ? MAX_THREADS : n;
+}
+
+int threads_for_run(int setting, int processors, unsigned long long log_bytes)
+{
+    if (setting > 0)
+        return setting;
+    if (processors <= 1 || (log_bytes != 0 && log_bytes < SMALL_LOG_BYTES))
+        return 1;
+    return processors < DEFAULT_THREADS ? processors : DEFAULT_THREADS;
+}
+
 void reset_settings()
 {
     verbose = 2;
@@ -35,6 +49,7 @@ void reset_settings()
     hlite_groups = 1;
     mangle_agent = 0;
     incremental = 0;
+    thread_count = 0;
     hname = nullptr;
     log_fname = nullptr;
     log_names = nullptr;

@@ -16,6 +16,20 @@ extern int shade_groups;  // shade group rows of the top tables
 extern int hlite_groups;  // set group names of the top tables in bold
 extern int mangle_agent;  // user-agent reduction level, 0 off
 extern int incremental;   // restore the state at start, save it at the end
+// Threads that share a run's records (-j, Threads): 1 the single-threaded
+// path, 0 (the default) chosen for the machine and the log; at most MAX_THREADS.
+extern int thread_count;
+enum { MAX_THREADS = 64 };
+// The setting for a number given with -j or Threads: below 0 counts as 0,
+// above MAX_THREADS as MAX_THREADS.
+int threads_setting(int n);
+// The threads a run takes: the setting when it names a number; otherwise one
+// per processor, at most DEFAULT_THREADS, and one for a small log (under
+// SMALL_LOG_BYTES; log_bytes 0 means unknown, as for a pipe, and counts as
+// large) or on a single processor.
+enum { DEFAULT_THREADS = 8 };
+static const unsigned long long SMALL_LOG_BYTES = 4ull << 20;
+int threads_for_run(int setting, int processors, unsigned long long log_bytes);
 
 extern const char *hname;        // host the reports are about; null until settled
 extern const char *log_fname;    // LogFile of the configuration; null: none

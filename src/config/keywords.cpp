@@ -26,6 +26,7 @@ enum kw_id {
     KW_GROUP_SHADING, KW_GROUP_HIGHLIGHT, KW_INCREMENTAL,
     KW_GEO_DB,
     KW_TOP_NOT_FOUND, KW_TOP_BROWSERS, KW_TOP_SYSTEMS, KW_TOP_ROBOTS, KW_AGENT_RULES,
+    KW_THREADS,
 };
 
 struct keyword {
@@ -80,6 +81,7 @@ static const keyword kw_table[] = {
     {"TopSystems", KW_TOP_SYSTEMS},
     {"TopRobots", KW_TOP_ROBOTS},
     {"AgentRules", KW_AGENT_RULES},
+    {"Threads", KW_THREADS},
 };
 
 // The table entry named by word[0..len), or KW_UNDEFINED when there is none
@@ -150,6 +152,7 @@ static void apply_keyword(kw_id id, const char *value)
     case KW_TOP_SYSTEMS: ntop_systems = conf_number(value); break;
     case KW_TOP_ROBOTS: ntop_robots = conf_number(value); break;
     case KW_AGENT_RULES: agent_rules = save_opt(value); break;
+    case KW_THREADS: thread_count = threads_setting(conf_number(value)); break;
     }
 }
 

@@ -34,8 +34,8 @@
 #include "tally/kinds.h"
 #include "tally/nlist.h"
 
-// The first table's options, then the ones added since (-L).
-static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:";
+// The first table's options, then the ones added since (-L, -j).
+static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:";
 
 static log_reader *log_in;    // the logs of the run
 static clock_t start_ticks;   // elapsed-time clock at the start of the record loop
@@ -99,6 +99,7 @@ static int read_options(int argc, char **argv)
         case 'H': hourly_stats = 0; break;
         case 'T': time_me = 1; break;
         case 'a': add_nlist(optarg, &hidden_agents); break;
+        case 'j': thread_count = threads_setting(option_number(optarg)); break;
         case 'n': hname = optarg; break;
         case 'o': out_dir = optarg; break;
         case 'r': add_nlist(optarg, &hidden_refs); break;

@@ -155,7 +155,7 @@ extern const char *const msg_title_default;  // the report title unless -t or Re
 extern const char *const msg_h_other;
 extern const char *const msg_bad_data;
 
-enum { H_MSG_LINES = 25, H_MORE_LINES = 1, RESPONSE_ROWS = 38, COUNTRY_ROWS = 271 };
+enum { H_MSG_LINES = 25, H_MORE_LINES = 2, RESPONSE_ROWS = 38, COUNTRY_ROWS = 271 };
 
 extern const char *const h_msg[H_MSG_LINES];  // usage text, one option a line
 extern const char *const h_more[H_MORE_LINES];  // usage lines of the options added since, after h_msg

@@ -91,6 +91,11 @@ TEST(ConfigKeywords, NumberAndSwitchSettings)
         {"TopBrowsers 10", &ntop_browsers, 0, 10},
         {"TopSystems 8 rows", &ntop_systems, 0, 8},
         {"TopRobots x", &ntop_robots, 5, 0},
+        {"Threads 4", &thread_count, 0, 4},
+        {"Threads 0", &thread_count, 4, 0},
+        {"Threads -3", &thread_count, 4, 0},  // below 0: chosen for the machine
+        {"Threads 65", &thread_count, 0, MAX_THREADS},
+        {"Threads 99999999999", &thread_count, 0, MAX_THREADS},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

@@ -26,11 +26,12 @@ TEST(StartUp, HelpPrintsUsageAndEnds)
         EXPECT_EQ(r.err, "");
         std::vector<std::string> l = lines_of(r.out);
         // The first table's 25 option lines, then one for each option added since.
-        ASSERT_EQ(l.size(), 27u);
+        ASSERT_EQ(l.size(), 28u);
         EXPECT_EQ(l[0], std::string("Usage: ") + STATMILL_BIN + " [options] [log file ...]");
         EXPECT_EQ(l[1], "-h        = print this help message");
         EXPECT_EQ(l[25], "-U num    = Display num top URL's");
         EXPECT_EQ(l[26], "-L file   = countries of numeric addresses from database 'file' (or auto)");
+        EXPECT_EQ(l[27], "-j num    = use num threads (0: one per processor, at most 8)");
         EXPECT_EQ(r.out.back(), '\n');
         EXPECT_TRUE(r.files.empty());
     }

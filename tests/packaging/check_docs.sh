@@ -16,13 +16,13 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 # The program's option string: a letter followed by ':' takes an argument.
-optstring="c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:"
+optstring="c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:"
 # The configuration keywords, in the order of the program's keyword table.
 keywords="OutputDir LogFile ReportTitle HostName IgnoreHist Quiet TimeMe Debug HourlyGraph
 HourlyStats TopSites TopURLs TopReferrers TopAgents TopCountries HideSite HideURL HideReferrer
 HideAgent IndexAlias HTMLHead HTMLPost HTMLTail MangleAgents IgnoreSite IgnoreURL IgnoreReferrer
 IgnoreAgent ReallyQuiet GMTTime GroupURL GroupSite GroupReferrer GroupAgent GroupShading
-GroupHighlight Incremental GeoDB TopNotFound TopBrowsers TopSystems TopRobots AgentRules"
+GroupHighlight Incremental GeoDB TopNotFound TopBrowsers TopSystems TopRobots AgentRules Threads"
 
 case $mode in
 content)
