@@ -65,6 +65,9 @@ render)
     # The German page's umlauts arrive as such, not as mojibake.
     groff -k -man -Tutf8 -P-cbou "$man_de" 2>/dev/null | grep -q "veröffentlichen" ||
         fail "de/statmill_de.1 does not render 'veröffentlichen'"
+    # No German word is broken at a line's end with English hyphenation rules.
+    broken=$(groff -k -man -Tutf8 -P-cbou "$man_de" 2>/dev/null | grep -E -- '(‐|-)$')
+    [ -z "$broken" ] || fail "de/statmill_de.1 hyphenates German words: $broken"
     ;;
 *)
     echo "usage: check_docs.sh content|render SOURCE_DIR"
