@@ -143,8 +143,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # with the lowest version that has the symbols they use. A program cannot
 # start without a library it links, so each one is a Depends: libgd, zlib,
 # libbz2, libyaml and PCRE2 (the agent rules), libloc1 and libmaxminddb0
-# (the location databases) and the C and C++ runtimes now, and the library
-# of the decompression work (libisal2) as soon as the programs link it.
+# (the location databases), the C and C++ runtimes, and libisal2 (ISA-L,
+# which inflates gzip logs) when the build found it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Recommends: data the program reads when it is installed and runs without,
 # saying so: libloc-database, the country database of libloc, for the
