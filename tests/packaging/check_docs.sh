@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# tests/packaging/check_docs.sh -- checks the manual page and the sample configuration.
+# tests/packaging/check_docs.sh -- checks the manual pages, the README, the
+# usage text and the sample configuration against the program's own tables.
 #
-#   check_docs.sh content SOURCE_DIR   every option and keyword documented, in its form
+#   check_docs.sh content SOURCE_DIR   every option, keyword, exit code and variable documented
 #   check_docs.sh render SOURCE_DIR    the manual pages render without a warning
 #
 # Exit 0: all good; 1: a check failed (each failure is named); 77: cannot run here.
@@ -12,17 +13,24 @@ man_de=$2/doc/de/statmill_de.1
 # Every manual page: the English ones, and the German one, in UTF-8.
 pages="$man $2/doc/statmill_de.1 $man_de"
 conf=$2/doc/statmill.conf.sample
+readme=$2/README.md
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-# The program's option string: a letter followed by ':' takes an argument.
-optstring="c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:"
-# The configuration keywords, in the order of the program's keyword table.
-keywords="OutputDir LogFile ReportTitle HostName IgnoreHist Quiet TimeMe Debug HourlyGraph
-HourlyStats TopSites TopURLs TopReferrers TopAgents TopCountries HideSite HideURL HideReferrer
-HideAgent IndexAlias HTMLHead HTMLPost HTMLTail MangleAgents IgnoreSite IgnoreURL IgnoreReferrer
-IgnoreAgent ReallyQuiet GMTTime GroupURL GroupSite GroupReferrer GroupAgent GroupShading
-GroupHighlight Incremental GeoDB TopNotFound TopBrowsers TopSystems TopRobots AgentRules Threads"
+# What the program has, read from its own tables, so a new option, keyword,
+# exit code or variable cannot be left out of the documents quietly.
+src=$2/src
+# The option string: a letter followed by ':' takes an argument.
+optstring=$(sed -n 's/.*option_string = "\([^"]*\)".*/\1/p' "$src/driver/run.cpp")
+# The configuration keywords, in the order of the keyword table.
+keywords=$(sed -n 's/^ *{"\([A-Za-z0-9]*\)", KW_[A-Z_]*},.*/\1/p' "$src/config/keywords.cpp" | grep -v '^Undefined$')
+# The exit codes (RUN_... = N) and the environment variables read with getenv.
+codes=$(sed -n 's/^ *RUN_[A-Z_]* = \([0-9]*\).*/\1/p' "$src/driver/run.h")
+variables=$(grep -rhoE 'getenv\("[A-Z_]+"\)' "$src" | sed 's/getenv("\(.*\)")/\1/' | sort -u)
+if [ -z "$optstring" ] || [ -z "$keywords" ] || [ -z "$codes" ]; then
+    echo "FAIL: the option string, keyword table or exit codes were not found in src/"
+    exit 1
+fi
 
 case $mode in
 content)
@@ -40,15 +48,40 @@ content)
         fi
         # The German page has an entry for it too (-v and -V share one).
         grep -Eq "\\\\-$letter( |\"|\$)" <<<"$de_entries" || fail "no entry for -$letter in de/statmill_de.1"
+        # The README's table of options has a row for it (some rows hold several).
+        grep -Eq "^\| .*\`-$letter( [a-z]+)?\`" "$readme" || fail "no row for -$letter in the README's options"
+        # The usage text of both catalogues has a line for it, but for -V and
+        # -M, which it has never named.
+        case $letter in V | M) continue ;; esac
+        for cat in english german; do
+            grep -Eq "^ *\"-$letter " "$src/lang/$cat/catalogue.cpp" ||
+                fail "no usage line for -$letter in src/lang/$cat/catalogue.cpp"
+        done
     done
     # Each keyword has an entry in the manual page and a line of its own in the
     # sample, ready to be switched on by removing the '#'.
     for k in $keywords; do
         grep -q "^\.BI $k \"" "$man" || fail "keyword $k has no entry in statmill.1"
-        grep -Eq "^#$k[[:blank:]]+[^[:blank:]]" "$conf" || fail "keyword $k has no '#$k value' line in statmill.conf.sample"
+        grep -Eq "^#${k}[[:blank:]]+[^[:blank:]]" "$conf" || fail "keyword $k has no '#$k value' line in statmill.conf.sample"
+    done
+    # Each exit code is explained in the README and both manual pages.
+    for code in $codes; do
+        grep -q "^| $code |" "$readme" || fail "exit code $code has no row in the README"
+        sed -n '/^\.SH EXIT STATUS/,/^\.SH/p' "$man" | grep -qx "\.B $code" ||
+            fail "exit code $code is not under EXIT STATUS in statmill.1"
+        sed -n '/^\.SH RÜCKGABEWERT/,/^\.SH/p' "$man_de" | grep -qx "\.B $code" ||
+            fail "exit code $code is not under RÜCKGABEWERT in de/statmill_de.1"
+    done
+    # Each environment variable the program reads is named in all three.
+    for v in $variables; do
+        grep -q "\`$v\`" "$readme" || fail "$v is not in the README"
+        sed -n '/^\.SH ENVIRONMENT/,/^\.SH/p' "$man" | grep -qx "\.B $v" ||
+            fail "$v is not under ENVIRONMENT in statmill.1"
+        sed -n '/^\.SH UMGEBUNG/,/^\.SH/p' "$man_de" | grep -qx "\.B $v" ||
+            fail "$v is not under UMGEBUNG in de/statmill_de.1"
     done
     # Nothing else in the sample looks like a keyword line.
-    known=" $(echo $keywords) "
+    known=" $(tr '\n' ' ' <<<"$keywords")"
     while read -r w; do
         case $known in *" $w "*) ;; *) fail "statmill.conf.sample names '$w', which is no keyword" ;; esac
     done < <(grep -Eo '^#[A-Za-z0-9]+[[:blank:]]' "$conf" | tr -d '#[:blank:]' | sort -u)
