@@ -32,7 +32,7 @@ tree spaced input/parser.cpp '  #  include "report/page.h"'
 expect_fail spaced
 tree bare tally/nlist.cpp '#include "nlist.h"'
 expect_fail bare
-tree new_folder geo/lookup.cpp '#include "base/say.h"'
+tree new_folder extra/lookup.cpp '#include "base/say.h"'
 expect_fail new_folder
 tree down record/loop.cpp '#include "input/reader.h"' '#include <cstdio>'
 "$check" "$work/down" >/dev/null || { echo "FAIL: an include that points down was refused"; status=1; }
