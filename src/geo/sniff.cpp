@@ -45,7 +45,10 @@ static int has_mmdb_marker(int fd, off_t size)
 
 geo_format sniff_geo_format(const char *fname)
 {
-    int fd = open(fname, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO named by mistake would hold the run until
+    // something writes to it; with it the open returns and the FIFO is
+    // refused below as no regular file.
+    int fd = open(fname, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return GEO_FMT_UNREADABLE;
     struct stat st;

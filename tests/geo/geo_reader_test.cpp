@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -129,6 +131,26 @@ TEST_F(GeoReader, UnusableFilesAreToldApartAndLeaveNoDatabaseOpen)
     EXPECT_EQ(geo_open(dir.path.c_str()), GEO_NO_FILE);  // a directory
     EXPECT_EQ(geo_open(nullptr), GEO_NO_FILE);
     EXPECT_EQ(geo_ready(), 0);
+}
+
+// A FIFO named by mistake has no writer: opening it to look at its content
+// must not wait for one. The open runs in a child with an alarm, so that a
+// hang fails the test instead of stopping it.
+TEST_F(GeoReader, FifoIsRefusedWithoutWaiting)
+{
+    std::string fifo = dir.path + "/location.db.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(10);
+        _exit(geo_open(fifo.c_str()) == GEO_NO_FILE && geo_ready() == 0 ? 0 : 1);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFEXITED(st)) << "killed by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0)
+                               << ": the open waited for a writer";
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0);
 }
 
 TEST_F(GeoReader, NothingIsPlacedWhileNoDatabaseIsOpen)
