@@ -24,8 +24,13 @@ int parse_numeric_addr(const char *name, geo_addr *a)
         return 1;
     }
     if (strchr(name, ':') != nullptr && inet_pton(AF_INET6, name, &a->v6) == 1) {
-        a->family = AF_INET6;
+        // ::ffff:a.b.c.d, as dual-stack servers log their IPv4 clients, is
+        // an IPv4 address: asked as IPv6, a MaxMind DB of IPv4 only, or one
+        // without IPv6 aliases of its IPv4 networks, would not know it.
+        a->family = IN6_IS_ADDR_V4MAPPED(&a->v6) ? AF_INET : AF_INET6;
         memset(&a->v4, 0, sizeof a->v4);
+        if (a->family == AF_INET)
+            memcpy(&a->v4, &a->v6.s6_addr[12], 4);
         return 1;
     }
     return 0;

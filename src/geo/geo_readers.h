@@ -15,6 +15,7 @@ struct geo_addr {
 };
 
 // 1 and the address in *a when name is a dotted IPv4 or an IPv6 address, else 0.
+// An IPv6 name of the mapped form ::ffff:a.b.c.d is taken as the IPv4 address.
 int parse_numeric_addr(const char *name, geo_addr *a);
 
 // Tells the format by the file's content: libloc's magic at the start, the

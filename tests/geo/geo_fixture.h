@@ -5,7 +5,7 @@
 // when a test asks for it, the MaxMind DB one is tests/fixtures/geo/
 // countries.mmdb, made by make_mmdb.pl beside it from the same rows (there
 // 203.0.113.0/24 carries only a registered country, and 2001:db8:3::/48 a
-// continent but no country).
+// continent but no country); countries_v4.mmdb holds the IPv4 rows alone.
 #pragma once
 
 extern "C" {
@@ -64,3 +64,5 @@ inline int write_loc_fixture(const std::string &path)
 }
 
 inline std::string mmdb_fixture_path() { return std::string(FIXTURE_DIR) + "/geo/countries.mmdb"; }
+// The IPv4 rows alone in a MaxMind DB of IPv4 only (make_mmdb.pl --ipv4).
+inline std::string mmdb_v4_fixture_path() { return std::string(FIXTURE_DIR) + "/geo/countries_v4.mmdb"; }

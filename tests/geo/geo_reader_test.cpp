@@ -78,6 +78,29 @@ TEST_F(GeoReader, BothFormatsPlaceIPv4AndIPv6)
     }
 }
 
+// A dual-stack server logs its IPv4 clients as ::ffff:a.b.c.d. That is an
+// IPv4 address, and it is placed as one: also by a database of IPv4 only,
+// which refuses any IPv6 lookup, and by one without IPv6 aliases.
+TEST_F(GeoReader, MappedIPv4IsPlacedByAnIPv4OnlyDatabase)
+{
+    ASSERT_EQ(geo_open(mmdb_v4_fixture_path().c_str()), GEO_OK);
+    static const lookup_case cases[] = {
+        {"192.0.2.9", "DE"},
+        {"::ffff:192.0.2.9", "DE"},
+        {"::FFFF:203.0.113.77", "GB"},
+        {"::ffff:c000:209", "DE"},  // the same address in hexadecimal
+        {"2001:db8:1::5", ""},      // IPv6 proper: not in an IPv4 database
+        {"::192.0.2.9", ""},        // not the mapped form
+    };
+    for (const lookup_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char code[GEO_CODE_SIZE] = "??";
+        int found = geo_country(c.name, code);
+        EXPECT_EQ(found, c.want[0] != '\0');
+        EXPECT_STREQ(code, found ? c.want : "??");
+    }
+}
+
 TEST_F(GeoReader, FormatComesFromTheContentNotTheName)
 {
     // Each database under the other's usual name.
