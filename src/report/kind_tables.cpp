@@ -18,46 +18,15 @@
 #include "report/top_select.h"
 #include "tally/kinds.h"
 
-// Fills slots[0..n) from the table's walk; returns the slots filled.
-template <typename Node> static int select_slots(Node *const *bucket, Node **slots, int n)
-{
-    if (slots == nullptr || n <= 0)
-        return 0;
-    memset(slots, 0, sizeof *slots * (size_t)n);
-    int filled = 0;
-    for (int b = 0; b < MAXHASH; b++)
-        for (Node *p = bucket[b]; p != nullptr; p = p->next)
-            if (p->flag != NODE_HIDDEN)
-                offer_top(slots, n, &filled, p);
-    return filled;
-}
-
-static unsigned long shown(int filled, uint32_t total)
-{
-    return (unsigned long)filled < total ? (unsigned long)filled : (unsigned long)total;
-}
-
-static void write_name_end() { fputs("</FONT></TD></TR>\n", out_fp); }
-
 void top_notfound_table()
 {
-    int filled = select_slots(nf_htab.bucket, top_notfound, ntop_notfound);
+    int filled = select_top(nf_htab.bucket, top_notfound, ntop_notfound);
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPNOTFOUND\"></A>\n", out_fp);
-    write_top_heading(5, shown(filled, nf_htab.total), nf_htab.total, msg_top_nf);
+    write_top_heading(5, (unsigned long)filled, nf_htab.total, msg_top_nf);
     // Two name columns: the URL and the referrer that led to it most often.
-    fprintf(out_fp, "<TR><TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">#</FONT></TH>\n",
-            "#C0C0C0");
-    fprintf(out_fp,
-            "<TH BGCOLOR=\"%s\" ALIGN=center COLSPAN=2><FONT SIZE=\"-1\">%s</FONT></TH>\n",
-            "#008040", page_text(msg_h_hits));
-    fprintf(out_fp, "<TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">%s</FONT></TH>\n",
-            "#00E0FF", page_text(msg_h_url));
-    fprintf(out_fp,
-            "<TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
-            "#00E0FF", page_text(msg_h_nfref));
-    fputs("<TR><TH HEIGHT=4></TH></TR>\n", out_fp);
+    write_top_columns(0, 0, msg_h_url, msg_h_nfref);
     for (int i = 0; i < filled; i++) {
         const fnode *p = top_notfound[i];
         fputs("<TR>\n", out_fp);
@@ -78,11 +47,11 @@ void top_notfound_table()
 static void write_kind_table(const knode_table *t, knode **slots, int n, const char *anchor,
                              const char *what, const char *name_head)
 {
-    int filled = select_slots(t->bucket, slots, n);
+    int filled = select_top(t->bucket, slots, n);
     if (filled == 0)
         return;
     fprintf(out_fp, "<A NAME=\"%s\"></A>\n", anchor);
-    write_top_heading(8, shown(filled, t->total), t->total, what);
+    write_top_heading(8, (unsigned long)filled, t->total, what);
     write_top_columns(1, 1, name_head);
     for (int i = 0; i < filled; i++) {
         const knode *p = slots[i];

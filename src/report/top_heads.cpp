@@ -12,9 +12,10 @@
 
 static void write_spacer() { fputs("<TR><TH HEIGHT=4></TH></TR>\n", out_fp); }
 
-void write_top_heading(int colspan, unsigned long shown, unsigned long total,
+void write_top_heading(int colspan, unsigned long rows, unsigned long total,
                        const char *what)
 {
+    unsigned long shown = rows < total ? rows : total;
     fputs("<TABLE WIDTH=510 BORDER=2 CELLSPACING=1 CELLPADDING=1>\n", out_fp);
     write_spacer();
     fprintf(out_fp, "<TR><TH BGCOLOR=\"%s\" ALIGN=CENTER COLSPAN=%d>%s %lu %s %lu %s</TH></TR>\n",
@@ -28,7 +29,15 @@ static void write_pair_head(const char *colour, const char *text)
             colour, page_text(text));
 }
 
-void write_top_columns(int with_files, int with_xfer, const char *name_head)
+// The heading of a name column; end closes the row after the last one.
+static void write_name_head(const char *text, const char *end)
+{
+    fprintf(out_fp, "<TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">%s</FONT></TH>%s\n",
+            "#00E0FF", page_text(text), end);
+}
+
+void write_top_columns(int with_files, int with_xfer, const char *name_head,
+                       const char *second_head)
 {
     fprintf(out_fp, "<TR><TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">#</FONT></TH>\n",
             "#C0C0C0");
@@ -37,8 +46,9 @@ void write_top_columns(int with_files, int with_xfer, const char *name_head)
         write_pair_head("#0080FF", msg_h_files);
     if (with_xfer)
         write_pair_head("#FF0000", msg_h_xfer);
-    fprintf(out_fp, "<TH BGCOLOR=\"%s\" ALIGN=center><FONT SIZE=\"-1\">%s</FONT></TH></TR>\n",
-            "#00E0FF", page_text(name_head));
+    write_name_head(name_head, second_head != nullptr ? "" : "</TR>");
+    if (second_head != nullptr)
+        write_name_head(second_head, "</TR>");
     write_spacer();
 }
 
@@ -72,6 +82,8 @@ void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer)
             pos, (unsigned long)count, pct(count, t_hit), (unsigned long)files,
             pct(files, t_file), xfer / 1024, pct(xfer, t_xfer));
 }
+
+void write_name_end() { fputs("</FONT></TD></TR>\n", out_fp); }
 
 int is_link_scheme(const char *s)
 {

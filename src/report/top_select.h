@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "tally/walk.h"
+
 // Offers p to the n slots, of which *filled hold nodes in descending order
 // of count: p goes in front of the first slot whose count is less than or
 // equal to its own (so of equal counts the node offered later stands
@@ -28,4 +30,21 @@ template <typename Node> void offer_top(Node **slots, int n, int *filled, Node *
     slots[lo] = p;
     if (*filled < n)
         (*filled)++;
+}
+
+// Empties the n slots and offers them the nodes of a month's table, whose
+// chains start at bucket, in walking order (buckets 0..2047, each chain
+// from its head); hidden nodes are left out. Returns the slots filled.
+template <typename Node> int select_top(Node *const *bucket, Node **slots, int n)
+{
+    if (slots == nullptr || n <= 0)
+        return 0;
+    memset(slots, 0, sizeof *slots * (size_t)n);
+    int filled = 0;
+    table_walk<Node> w;
+    walk_start(&w, bucket);
+    for (Node *p; (p = walk_next(&w)) != nullptr;)
+        if (p->flag != NODE_HIDDEN)
+            offer_top(slots, n, &filled, p);
+    return filled;
 }

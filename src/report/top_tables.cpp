@@ -21,28 +21,6 @@
 #include "tally/hashtab.h"
 #include "tally/walk.h"
 
-// Empties the n slots, walks the table and returns the number of slots filled.
-template <typename Node, typename Table> static int select_top(Table *t, Node **slots, int n)
-{
-    if (slots == nullptr || n <= 0)
-        return 0;
-    memset(slots, 0, sizeof *slots * (size_t)n);
-    int filled = 0;
-    table_walk<Node> w;
-    walk_begin(&w, t);
-    for (Node *p; (p = walk_next(&w)) != nullptr;)
-        if (p->flag != NODE_HIDDEN)
-            offer_top(slots, n, &filled, p);
-    return filled;
-}
-
-// The number in the heading: the rows listed, but never more than the total
-// of distinct entries (group entries fill slots without being counted there).
-static unsigned long shown_count(int filled, uint32_t total)
-{
-    return (unsigned long)filled < total ? (unsigned long)filled : (unsigned long)total;
-}
-
 static void write_row_start(int flag)
 {
     if (shade_groups && flag == NODE_GROUP)
@@ -63,12 +41,10 @@ static void write_plain_name(const char *name, int flag)
     }
 }
 
-static void write_row_end() { fputs("</FONT></TD></TR>\n", out_fp); }
-
 int select_sites(int with_countries)
 {
     if (!with_countries)
-        return select_top(&sm_htab, top_sites, ntop_sites);
+        return select_top(sm_htab.bucket, top_sites, ntop_sites);
     int want = top_sites != nullptr && ntop_sites > 0;
     if (want)
         memset(top_sites, 0, sizeof *top_sites * (size_t)ntop_sites);
@@ -90,25 +66,25 @@ void write_top_sites(int filled)
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPSITES\"></A>\n", out_fp);
-    write_top_heading(8, shown_count(filled, t_site), t_site, msg_top_s);
+    write_top_heading(8, (unsigned long)filled, t_site, msg_top_s);
     write_top_columns(1, 1, msg_h_hname);
     for (int i = 0; i < filled; i++) {
         const hnode *p = top_sites[i];
         write_row_start(p->flag);
         write_share_cells(i + 1, p->count, p->files, p->xfer);
         write_plain_name(p->string, p->flag);
-        write_row_end();
+        write_name_end();
     }
     write_top_end();
 }
 
 void top_urls_table()
 {
-    int filled = select_top(&um_htab, top_urls, ntop_urls);
+    int filled = select_top(um_htab.bucket, top_urls, ntop_urls);
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPURLS\"></A>\n", out_fp);
-    write_top_heading(6, shown_count(filled, t_url), t_url, msg_top_u);
+    write_top_heading(6, (unsigned long)filled, t_url, msg_top_u);
     write_top_columns(0, 1, msg_h_url);
     for (int i = 0; i < filled; i++) {
         const unode *p = top_urls[i];
@@ -134,7 +110,7 @@ void top_urls_table()
         } else {
             write_plain_name(p->string, p->flag);
         }
-        write_row_end();
+        write_name_end();
     }
     write_top_end();
 }
@@ -143,11 +119,11 @@ void top_refs_table()
 {
     if (t_ref == 0)
         return;
-    int filled = select_top(&rm_htab, top_refs, ntop_refs);
+    int filled = select_top(rm_htab.bucket, top_refs, ntop_refs);
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPREFS\"></A>\n", out_fp);
-    write_top_heading(4, shown_count(filled, t_ref), t_ref, msg_top_r);
+    write_top_heading(4, (unsigned long)filled, t_ref, msg_top_r);
     write_top_columns(0, 0, msg_h_ref);
     for (int i = 0; i < filled; i++) {
         const rnode *p = top_refs[i];
@@ -157,7 +133,7 @@ void top_refs_table()
             write_referrer(p->string);
         else
             write_plain_name(p->string, p->flag);
-        write_row_end();
+        write_name_end();
     }
     write_top_end();
 }
@@ -166,18 +142,18 @@ void top_agents_table()
 {
     if (t_agent == 0)
         return;
-    int filled = select_top(&am_htab, top_agents, ntop_agents);
+    int filled = select_top(am_htab.bucket, top_agents, ntop_agents);
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPAGENTS\"></A>\n", out_fp);
-    write_top_heading(4, shown_count(filled, t_agent), t_agent, msg_top_a);
+    write_top_heading(4, (unsigned long)filled, t_agent, msg_top_a);
     write_top_columns(0, 0, msg_h_agent);
     for (int i = 0; i < filled; i++) {
         const anode *p = top_agents[i];
         write_row_start(p->flag);
         write_hit_cells(i + 1, p->count);
         write_plain_name(p->string, p->flag);
-        write_row_end();
+        write_name_end();
     }
     write_top_end();
 }
