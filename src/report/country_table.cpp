@@ -133,17 +133,10 @@ void write_ctry_table()
         if (c == nullptr || c->count == 0)
             continue;
         // The bytes' share is taken from the total in single precision.
-        fprintf(out_fp,
-                "<TR><TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%lu</B></FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-1\"><B>%.0f</B></FONT></TD>\n"
-                "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
-                "<TD ALIGN=left><FONT SIZE=\"-1\">%s</FONT></TD></TR>\n",
-                i + 1, (unsigned long)c->count, pct(c->count, t_hit), (unsigned long)c->files,
-                pct(c->files, t_file), c->xfer / 1024, pct((float)c->xfer, t_xfer), c->desc ? page_text(c->desc) : "");
+        fputs("<TR>", out_fp);
+        write_share_cells(i + 1, c->count, c->files, c->xfer, pct((float)c->xfer, t_xfer));
+        fputs(c->desc ? page_text(c->desc) : "", out_fp);
+        write_name_end();
     }
     write_top_end();
 }

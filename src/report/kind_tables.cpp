@@ -16,6 +16,7 @@
 #include "report/page.h"
 #include "report/top_heads.h"
 #include "report/top_select.h"
+#include "tally/counters.h"
 #include "tally/kinds.h"
 
 void top_notfound_table()
@@ -56,7 +57,7 @@ static void write_kind_table(const knode_table *t, knode **slots, int n, const c
     for (int i = 0; i < filled; i++) {
         const knode *p = slots[i];
         fputs("<TR>\n", out_fp);
-        write_share_cells(i + 1, p->count, p->files, p->xfer);
+        write_share_cells(i + 1, p->count, p->files, p->xfer, pct(p->xfer, t_xfer));
         write_html_escaped(p->string);
         write_name_end();
     }

@@ -68,7 +68,7 @@ void write_hit_cells(int pos, uint32_t count)
             pos, (unsigned long)count, pct(count, t_hit));
 }
 
-void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer)
+void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer, double xfer_share)
 {
     fprintf(out_fp,
             "<TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
@@ -80,7 +80,7 @@ void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer)
             "<TD ALIGN=right><FONT SIZE=\"-2\">%3.02f%%</FONT></TD>\n"
             "<TD ALIGN=left><FONT SIZE=\"-1\">",
             pos, (unsigned long)count, pct(count, t_hit), (unsigned long)files,
-            pct(files, t_file), xfer / 1024, pct(xfer, t_xfer));
+            pct(files, t_file), xfer / 1024, xfer_share);
 }
 
 void write_name_end() { fputs("</FONT></TD></TR>\n", out_fp); }

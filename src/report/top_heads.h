@@ -24,8 +24,10 @@ void write_top_end();
 // Row cells of the position and the hits with their share of the month's,
 // then the opening of the name cell.
 void write_hit_cells(int pos, uint32_t count);
-// The same with files and kilobytes after the hits, each with its share.
-void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer);
+// The same with files and kilobytes after the hits, each with its share;
+// the share of the bytes, xfer_share, is the caller's (the country table
+// takes it in single precision).
+void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer, double xfer_share);
 // The end of the name cell that those open, and of the row.
 void write_name_end();
 // 1 when a referrer may be written as a link: a web or ftp address. Other

@@ -71,7 +71,7 @@ void write_top_sites(int filled)
     for (int i = 0; i < filled; i++) {
         const hnode *p = top_sites[i];
         write_row_start(p->flag);
-        write_share_cells(i + 1, p->count, p->files, p->xfer);
+        write_share_cells(i + 1, p->count, p->files, p->xfer, pct(p->xfer, t_xfer));
         write_plain_name(p->string, p->flag);
         write_name_end();
     }
