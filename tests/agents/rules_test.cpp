@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -152,6 +153,37 @@ TEST_F(RulesFile, TextIsTakenWithItsLengthAndLongNamesAreCut)
     EXPECT_STREQ(a.major, "7");
     classify_agent("Lynx/1 and more", 4, &a);  // "Lynx": no "/"
     EXPECT_STREQ(a.family, "Other");
+}
+
+// A rule that backtracks without end on a crafted agent is cut off by the
+// match limit: the match counts as none, the next rule decides, and the
+// naming ends at once instead of holding the run. Named in a child under
+// an alarm, so that a runaway match fails the test instead of hanging it.
+TEST_F(RulesFile, RunawayMatchIsCutOffAndTheNextRuleDecides)
+{
+    unsigned long line;
+    ASSERT_EQ(load_agent_rules(write("user_agent_parsers:\n"
+                                     "  - regex: '^(a+)+$'\n"
+                                     "    family_replacement: 'Runaway'\n"
+                                     "  - regex: '(a)b'\n"
+                                     "    family_replacement: 'Next'\n")
+                                   .c_str(),
+                               &line),
+              RULES_OK);
+    std::string agent = std::string(64, 'a') + "b";  // 2^64 ways to fail the first rule
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(20);
+        agent_class a;
+        classify_agent(agent.c_str(), agent.size(), &a);
+        _exit(strcmp(a.family, "Next") == 0 ? 0 : 1);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFEXITED(st)) << "killed by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0)
+                               << ": the match ran without limit";
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0) << "named otherwise than by the next rule";
 }
 
 } // namespace
