@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "agents/agents.h"
+#include "support/in_child.h"
 #include "support/run_program.h"
 
 namespace {
@@ -171,19 +171,12 @@ TEST_F(RulesFile, RunawayMatchIsCutOffAndTheNextRuleDecides)
                                &line),
               RULES_OK);
     std::string agent = std::string(64, 'a') + "b";  // 2^64 ways to fail the first rule
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        alarm(20);
+    int st = exit_status_in_child(20, [&] {
         agent_class a;
         classify_agent(agent.c_str(), agent.size(), &a);
-        _exit(strcmp(a.family, "Next") == 0 ? 0 : 1);
-    }
-    int st = 0;
-    ASSERT_EQ(waitpid(pid, &st, 0), pid);
-    EXPECT_TRUE(WIFEXITED(st)) << "killed by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0)
-                               << ": the match ran without limit";
-    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0) << "named otherwise than by the next rule";
+        return strcmp(a.family, "Next") == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(st, 0) << (st == -1 ? "the match ran without limit" : "named otherwise than by the next rule");
 }
 
 } // namespace

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "geo/geo.h"
 #include "geo/geo_fixture.h"
+#include "support/in_child.h"
 #include "support/run_program.h"
 
 namespace {
@@ -163,17 +162,10 @@ TEST_F(GeoReader, FifoIsRefusedWithoutWaiting)
 {
     std::string fifo = dir.path + "/location.db.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        alarm(10);
-        _exit(geo_open(fifo.c_str()) == GEO_NO_FILE && geo_ready() == 0 ? 0 : 1);
-    }
-    int st = 0;
-    ASSERT_EQ(waitpid(pid, &st, 0), pid);
-    EXPECT_TRUE(WIFEXITED(st)) << "killed by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0)
-                               << ": the open waited for a writer";
-    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0);
+    int st = exit_status_in_child(10, [&] {
+        return geo_open(fifo.c_str()) == GEO_NO_FILE && geo_ready() == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(st, 0) << (st == -1 ? "the open waited for a writer" : "not refused as no file");
 }
 
 TEST_F(GeoReader, NothingIsPlacedWhileNoDatabaseIsOpen)
