@@ -143,24 +143,28 @@ TEST_F(KindTables, BrowsersSystemsAndRobotsByteForByte)
     put_knode("IE 6", 4, 0, 2, 0, 0, &br_htab);
     put_knode("Windows 7", 9, 0, 30, 15, 61440, &os_htab);
     put_knode("Googlebot", 9, 0, 8, 5, 40960, &bot_htab);
-    std::string browsers = std::string("<A NAME=\"TOPBROWSERS\"></A>\n") +
-                           heading(8, "Top 2 of 3 Total Browsers") + share_columns("Browser") +
-                           share_row(1, 20, "50.00%", 10, "50.00%", 50, "50.00%", "Chrome 32") +
-                           share_row(2, 10, "25.00%", 5, "25.00%", 10, "10.00%",
-                                     "Firefox &lt;27&gt;") +
-                           spacer + "</TABLE>\n<P>\n";
-    EXPECT_EQ(capture_out(top_browsers_table), browsers);
-    std::string systems = capture_out(top_systems_table);
-    EXPECT_EQ(systems.find("<A NAME=\"TOPSYSTEMS\"></A>\n" +
-                           heading(8, "Top 1 of 1 Total Operating Systems") +
-                           share_columns("Operating System") +
-                           share_row(1, 30, "75.00%", 15, "75.00%", 60, "60.00%", "Windows 7")),
-              0u);
-    std::string robots = capture_out(top_robots_table);
-    EXPECT_EQ(robots.find("<A NAME=\"TOPROBOTS\"></A>\n" + heading(8, "Top 1 of 1 Total Robots") +
-                          share_columns("Robot") +
-                          share_row(1, 8, "20.00%", 5, "25.00%", 40, "40.00%", "Googlebot")),
-              0u);
+    const struct {
+        void (*write)();
+        std::string want;
+    } tables[] = {
+        {top_browsers_table,
+         std::string("<A NAME=\"TOPBROWSERS\"></A>\n") + heading(8, "Top 2 of 3 Total Browsers") +
+             share_columns("Browser") +
+             share_row(1, 20, "50.00%", 10, "50.00%", 50, "50.00%", "Chrome 32") +
+             share_row(2, 10, "25.00%", 5, "25.00%", 10, "10.00%", "Firefox &lt;27&gt;")},
+        {top_systems_table,
+         std::string("<A NAME=\"TOPSYSTEMS\"></A>\n") +
+             heading(8, "Top 1 of 1 Total Operating Systems") + share_columns("Operating System") +
+             share_row(1, 30, "75.00%", 15, "75.00%", 60, "60.00%", "Windows 7")},
+        {top_robots_table,
+         std::string("<A NAME=\"TOPROBOTS\"></A>\n") + heading(8, "Top 1 of 1 Total Robots") +
+             share_columns("Robot") +
+             share_row(1, 8, "20.00%", 5, "25.00%", 40, "40.00%", "Googlebot")},
+    };
+    for (const auto &t : tables) {
+        SCOPED_TRACE(t.want.substr(0, 30));
+        EXPECT_EQ(capture_out(t.write), t.want + spacer + "</TABLE>\n<P>\n");
+    }
 }
 
 TEST_F(KindTables, EmptyTablesWriteNothing)
