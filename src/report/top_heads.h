@@ -30,9 +30,7 @@ void write_hit_cells(int pos, uint32_t count);
 void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer, double xfer_share);
 // The end of the name cell that those open, and of the row.
 void write_name_end();
-// 1 when a referrer may be written as a link: a web or ftp address. Other
-// schemes (javascript:, data:, ...) must never become live links on a page.
-int is_link_scheme(const char *s);
-// A referrer, escaped: a link to itself when is_link_scheme allows one, else
-// text (so the direct requests, "- (Direct Request)", stay text).
+// A referrer, escaped: a link to itself when it is a web or ftp address,
+// else text (so the direct requests, "- (Direct Request)", stay text, and
+// other schemes, javascript: or data:, never become live links).
 void write_referrer(const char *ref);
