@@ -8,6 +8,7 @@
 
 // getc_unlocked: the file belongs to one function of one thread, and a line
 // may hold any byte, a NUL included, so fgets could not tell where it ended.
+// A NUL is told as a cut: the text before it would read as the whole line.
 int read_line(FILE *fp, char *buf, size_t cap, int *cut)
 {
     size_t n = 0;
@@ -17,6 +18,8 @@ int read_line(FILE *fp, char *buf, size_t cap, int *cut)
         if (n + 1 < cap)
             buf[n++] = (char)c;
         else
+            *cut = 1;
+        if (c == '\0')
             *cut = 1;
     }
     if (cap != 0)

@@ -11,9 +11,10 @@ enum { FILE_LINE_SIZE = 4096 };  // a line of the history or the state file, ter
 
 // Reads one line of fp into buf without its newline, at most cap-1 bytes,
 // always terminated. The bytes of a longer line beyond that are dropped up to
-// its newline, so the next call starts at the next line of the file; *cut
-// tells whether that happened. Returns 0, or 1 at the end of the file when
-// nothing was read.
+// its newline, so the next call starts at the next line of the file. *cut
+// tells that buf does not hold the whole line as text: it was longer, or it
+// holds a NUL byte, where the text in buf seems to end. Returns 0, or 1 at
+// the end of the file when nothing was read.
 int read_line(FILE *fp, char *buf, size_t cap, int *cut);
 
 // Results of the scanners below.

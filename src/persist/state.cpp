@@ -37,11 +37,12 @@ static FILE *st_fp;
 static unsigned long st_line_no;  // lines read so far
 static char st_line[FILE_LINE_SIZE];   // the line being read
 static char st_name[FILE_LINE_SIZE];   // the name line of a URL, referrer or agent
-static int st_cut;                // the line was longer than the buffer
+static int st_cut;                // the line was not read whole (too long, or a NUL)
 static int st_at_end;             // a line was wanted after the last one
 
 // The next line into buf: 0, or 1 at the end of the file. A line longer than
-// the buffer is damage: nothing the program writes is that long.
+// the buffer, or one holding a NUL byte, is damage: nothing the program
+// writes is like that.
 static int next_line(char *buf)
 {
     if (read_line(st_fp, buf, FILE_LINE_SIZE, &st_cut) != 0) {
@@ -259,7 +260,7 @@ static int read_sections(int *any)
             return 1;
         }
     }
-    return st_cut;  // a line too long to be read whole ends the file as damage
+    return st_cut;  // a line that could not be read whole ends the file as damage
 }
 
 // Reads the whole file. 0 = restored, 1 = damaged at line st_line_no.

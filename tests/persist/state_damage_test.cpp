@@ -105,6 +105,9 @@ TEST_F(StateFile, AnyLineThatDoesNotReadBackRefusesTheWholeFile)
         {"log: last line beyond the bytes", 113, "00000000000000ab 10 50 2 fedcba9876543210 60 x"},
         {"log: no name field", 113, "00000000000000ab 100 5000 20 fedcba9876543210 60"},
         {"overlong line", 98, std::string(5000, 'd') + " 0 1 1 1000"},
+        // A NUL byte (a disk block of zeros) ends the text of a C string, not the line.
+        {"totals: a NUL byte inside", 2, std::string("5 3 2 1 1 1 50\0" "00", 17)},
+        {"URL: a NUL byte in the name", 100, std::string("/url\0/other", 11)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
