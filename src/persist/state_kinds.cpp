@@ -13,6 +13,7 @@
 // so that the reader, which puts each node at the head of its chain, builds
 // the chains in the same order: the ties of the top tables come out as in
 // one run. A section is written only while its table is on.
+#include <cfloat>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -100,7 +101,10 @@ static int take_digits(const char **p, double *out)
     char digits[401];
     memcpy(digits, s, n);
     digits[n] = '\0';
-    *out = strtod(digits, nullptr);  // a whole number of digits: always finite here
+    double v = strtod(digits, nullptr);
+    if (v > DBL_MAX)  // more digits than a double holds: written back, it would not read
+        return 1;
+    *out = v;
     *p = s + n + 1;
     return 0;
 }

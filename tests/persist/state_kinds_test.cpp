@@ -108,8 +108,9 @@ TEST_F(StateKinds, FileWithoutSectionsLoadsAsBefore)
 
 TEST_F(StateKinds, ALineThatDoesNotReadBackRefusesTheWholeFile)
 {
-    static const struct {
-        const char *name, *tail;
+    const struct {
+        const char *name;
+        std::string tail;
         int line;  // of the damage, counted in the tail
     } cases[] = {
         {"header of no section", "[browser]\n3 1 2048 Aa\n", 1},
@@ -119,17 +120,17 @@ TEST_F(StateKinds, ALineThatDoesNotReadBackRefusesTheWholeFile)
         {"two blanks", "[browsers]\n3  1 2048 Aa\n", 2},
         {"missing name", "[browsers]\n3 1 2048\n", 2},
         {"count above 32 bits", "[robots]\n4294967296 1 0 Bot\n", 2},
-        {"name above its capacity", nullptr, 2},
+        {"name above its capacity", "[systems]\n1 1 1 " + std::string(KNODE_CAP + 1, 'x') + "\n", 2},
         {"referrer before any URL", "[notfound]\n> 1 http://a.example/\n", 2},
         {"referrer after another section", "[notfound]\n1 /a\n[robots]\n> 1 x\n", 4},
         {"URL without its count", "[notfound]\n/a\n", 2},
         {"bytes not a number", "[browsers]\n3 1 lots Aa\n", 2},
+        {"bytes beyond any amount", "[browsers]\n3 1 " + std::string(310, '9') + " Aa\n", 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         reset_run();
-        std::string tail = c.tail ? c.tail
-                                  : "[systems]\n1 1 1 " + std::string(KNODE_CAP + 1, 'x') + "\n";
+        const std::string &tail = c.tail;
         // A sound section first, which must not be kept either.
         std::string kept = tail.compare(0, 9, "[systems]") == 0 ? "[notfound]\n2 /kept\n"
                                                                 : "[systems]\n1 1 1 Kept\n";
