@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 // getc_unlocked: the file belongs to one function of one thread, and a line
 // may hold any byte, a NUL included, so fgets could not tell where it ended.
@@ -60,4 +61,29 @@ int at_line_end(const char *p)
     while (isspace((unsigned char)*p))
         p++;
     return *p == '\0';
+}
+
+// The number of digits at p when a blank follows them, else 0.
+static size_t digits_to_blank(const char *p)
+{
+    size_t n = strspn(p, "0123456789");
+    return p[n] == ' ' ? n : 0;
+}
+
+int scan_count_field(const char **p, long long lo, long long hi, long long *out)
+{
+    const char *s = *p;
+    if (digits_to_blank(s) == 0 || scan_wide(&s, out) != SCAN_OK || *out < lo || *out > hi)
+        return 1;
+    *p = s + 1;
+    return 0;
+}
+
+int scan_amount_field(const char **p, double *out)
+{
+    const char *s = *p;
+    if (digits_to_blank(s) == 0 || scan_real(&s, out) != SCAN_OK)
+        return 1;
+    *p = s + 1;
+    return 0;
 }

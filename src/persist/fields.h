@@ -30,3 +30,10 @@ int scan_real(const char **p, double *out);
 
 // 1 when nothing but white space is left at p.
 int at_line_end(const char *p);
+
+// A whole number as the state file's sections write it: digits only (no
+// sign, no blank in front), then one blank, which *p moves past. 0 = read,
+// 1 = not so written, or out of range: scan_count_field takes lo..hi,
+// scan_amount_field an amount of bytes ("%.0f") that a double holds.
+int scan_count_field(const char **p, long long lo, long long hi, long long *out);
+int scan_amount_field(const char **p, double *out);

@@ -13,13 +13,13 @@
 // so that the reader, which puts each node at the head of its chain, builds
 // the chains in the same order: the ties of the top tables come out as in
 // one run. A section is written only while its table is on.
-#include <cfloat>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/say.h"
 #include "lang/lang.h"
+#include "persist/fields.h"
 #include "persist/state_sections.h"
 #include "tally/kinds.h"
 
@@ -88,31 +88,11 @@ void write_robots_section(FILE *fp) { write_table(fp, bot_htab.bucket); }
 
 // ---------------------------------------------------------------- reading
 
-// Digits at *p (nothing else: no sign, no blank before them) followed by
-// one blank; *p moves past the blank. 0 = read, 1 = not a number so written.
-static int take_digits(const char **p, double *out)
-{
-    const char *s = *p;
-    size_t n = 0;
-    while (s[n] >= '0' && s[n] <= '9')
-        n++;
-    if (n == 0 || n > 400 || s[n] != ' ')
-        return 1;
-    char digits[401];
-    memcpy(digits, s, n);
-    digits[n] = '\0';
-    double v = strtod(digits, nullptr);
-    if (v > DBL_MAX)  // more digits than a double holds: written back, it would not read
-        return 1;
-    *out = v;
-    *p = s + n + 1;
-    return 0;
-}
-
+// A count of hits as the sections write it.
 static int take_count(const char **p, uint32_t *out)
 {
-    double v;
-    if (take_digits(p, &v) != 0 || v > (double)UINT32_MAX)
+    long long v;
+    if (scan_count_field(p, 0, UINT32_MAX, &v) != 0)
         return 1;
     *out = (uint32_t)v;
     return 0;
@@ -125,7 +105,7 @@ static int read_kind_line(const char *line, knode_table *t)
     double xfer;
     const char *p = line;
     if (take_count(&p, &count) != 0 || take_count(&p, &files) != 0 ||
-        take_digits(&p, &xfer) != 0)
+        scan_amount_field(&p, &xfer) != 0)
         return 1;
     size_t len = strlen(p);
     if (len > KNODE_CAP)  // longer than any name the program keeps

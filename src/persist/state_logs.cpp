@@ -6,7 +6,6 @@
 // fingerprint and check as 16 hexadecimal digits, the lengths and counts in
 // decimal, and the log's name as the rest of the line (control characters
 // written as '?'); the name is for people and is never compared.
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -49,16 +48,6 @@ static int scan_hex16(const char **s, uint64_t *out)
     return 0;
 }
 
-// A decimal number of lo..hi at *s, followed by one blank. 0 = read.
-static int scan_count(const char **s, long long lo, long long hi, long long *out)
-{
-    if (!isdigit((unsigned char)**s) || scan_wide(s, out) != SCAN_OK || *out < lo ||
-        *out > hi || **s != ' ')
-        return 1;
-    (*s)++;
-    return 0;
-}
-
 int read_logs_line(const char *line)
 {
     if (log_position_count == LOG_POSITIONS_MAX)
@@ -67,9 +56,9 @@ int read_logs_line(const char *line)
     long long fp_len, bytes, lines, check_len;
     const char *s = line;
     if (scan_hex16(&s, &p.fingerprint) != 0 ||
-        scan_count(&s, 1, LOG_HEAD_MAX, &fp_len) != 0 ||
-        scan_count(&s, 1, INT64_MAX, &bytes) != 0 || scan_count(&s, 1, bytes, &lines) != 0 ||
-        scan_hex16(&s, &p.check) != 0 || scan_count(&s, 1, LOG_HEAD_MAX, &check_len) != 0)
+        scan_count_field(&s, 1, LOG_HEAD_MAX, &fp_len) != 0 ||
+        scan_count_field(&s, 1, INT64_MAX, &bytes) != 0 || scan_count_field(&s, 1, bytes, &lines) != 0 ||
+        scan_hex16(&s, &p.check) != 0 || scan_count_field(&s, 1, LOG_HEAD_MAX, &check_len) != 0)
         return 1;
     if (fp_len > bytes || check_len > bytes || strlen(s) >= sizeof p.name)
         return 1;
