@@ -24,13 +24,6 @@ const char *const written[] = {
     "index.html",      "usage.gif",            "statmill.hist",         "statmill.current",
 };
 
-run_options split_log()
-{
-    run_options opt;
-    opt.files["split.log"] = fixture("runs/split.log");
-    return opt;
-}
-
 bool is_kind(const std::string &path, mode_t kind)
 {
     struct stat st;

@@ -198,9 +198,7 @@ TEST(RunIncremental, FailedSaveIsReportedAndThePagesAreWritten)
     std::string dir = t.path + "/work";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/statmill.current").c_str(), 0755), 0);
-    run_options opt;
-    opt.files["split.log"] = fixture("runs/split.log");
-    run_result r = run_en(dir, {"-p", "-n", "h", "split.log"}, opt);
+    run_result r = run_en(dir, {"-p", "-n", "h", "split.log"}, split_log());
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("Error: Unable to save current run data\n"), std::string::npos) << r.err;
     for (const char *name : {"usage_1198.html", "usage_1298.html", "usage_0199.html", "index.html",

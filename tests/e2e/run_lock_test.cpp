@@ -13,17 +13,6 @@
 
 using namespace run_e2e;
 
-namespace {
-
-run_options split_log()
-{
-    run_options opt;
-    opt.files["split.log"] = fixture("runs/split.log");
-    return opt;
-}
-
-}  // namespace
-
 TEST(RunLock, SecondRunIsRefusedWhileTheFirstHoldsTheLock)
 {
     temp_dir t;

@@ -29,6 +29,14 @@ inline run_result run_en(const std::string &dir, const std::vector<std::string> 
     return run_in(dir, STATMILL_BIN, args, fixed_clock(std::move(opt)));
 }
 
+// Options that put runs/split.log into the work folder as split.log.
+inline run_options split_log()
+{
+    run_options opt;
+    opt.files["split.log"] = fixture("runs/split.log");
+    return opt;
+}
+
 // The lines of a text, sorted: for files whose line order may differ.
 inline std::vector<std::string> sorted_lines(const std::string &text)
 {

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <vector>
 
+#include "e2e/console_text.h"
 #include "persist/state_files.h"
 
 namespace {
@@ -26,15 +26,6 @@ std::string sound_text()
            "Mozilla/4.04 [en]\n0 5\n0\n0 0\n"          // 108-111
            "[logs]\n"                                  // 112
            "00000000000000ab 100 5000 20 fedcba9876543210 60 access.log\n";  // 113
-}
-
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
-    return lines;
 }
 
 std::string joined(const std::vector<std::string> &lines)
