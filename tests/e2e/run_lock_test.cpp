@@ -27,6 +27,9 @@ TEST(RunLock, SecondRunIsRefusedWhileTheFirstHoldsTheLock)
     run_options grown = split_log();
     grown.files["split.log"] += "c.example.com - - [02/Jan/1999:13:00:00 +0000] \"GET / HTTP/1.0\" "
                                 "200 10\n";
+    // A temporary file of the run that holds the lock: it is being written.
+    const std::string writing = "statmill.hist.statmill-tmp-4242-0";
+    grown.files[writing] = "1 1999 9";
     for (const char *quiet : {"-q", "-Q"}) {
         SCOPED_TRACE(quiet);
         run_result r = run_en(dir, {quiet, "-p", "-n", "h", "split.log"}, grown);
@@ -34,6 +37,7 @@ TEST(RunLock, SecondRunIsRefusedWhileTheFirstHoldsTheLock)
         EXPECT_EQ(r.err, "Error: Another run is using the output directory, nothing done: "
                          "current directory\n");
         EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.files[writing], "1 1999 9") << "left to the run that writes it";
         for (const auto &f : first.files) {
             if (f.first != "split.log") {
                 EXPECT_TRUE(r.files[f.first] == f.second) << f.first << " as the first run left it";
@@ -48,6 +52,7 @@ TEST(RunLock, SecondRunIsRefusedWhileTheFirstHoldsTheLock)
     run_result after = run_en(dir, {"-p", "-q", "-n", "h", "split.log"}, grown);
     EXPECT_EQ(after.status, 0) << after.err;
     EXPECT_NE(after.files["statmill.hist"], first.files["statmill.hist"]);
+    EXPECT_EQ(after.files.count(writing), 0u) << "with the lock free, it is a killed run's";
 }
 
 TEST(RunLock, LockFileThatIsNoRegularFileIsNotFollowed)
