@@ -190,6 +190,24 @@ TEST_F(HistoryFile, FileThatIsNoRegularFileIsNeitherReadNorReplaced)
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+TEST_F(HistoryFile, FileThatCannotBeReadIsNotReplaced)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "run as root: a file without read permission can still be read";
+    write_file(path, "1 1999 50 25 3 0 1 12\n");
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    testing::internal::CaptureStderr();
+    get_history();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to open file " + path + "\n");
+    fill(1, 1999, 9, 1.0, 1, 2);
+    testing::internal::CaptureStderr();
+    put_history();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Unable to write history file " + path + "\n");
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(read_file(path), "1 1999 50 25 3 0 1 12\n") << "its months are not lost";
+}
+
 TEST_F(HistoryFile, WrittenFileReadsBackTheSame)
 {
     fill(6, 2001, 4000000000u, 5.0e9, 3, 17);
