@@ -125,11 +125,7 @@ void get_history()
 void put_history()
 {
     safe_file sf;
-    FILE *fp = nullptr;
-    if (hist_left_alone)
-        safe_failures++;
-    else
-        fp = safe_open(&sf, hist_fname);
+    FILE *fp = safe_open_unless(&sf, hist_fname, hist_left_alone);
     if (fp == nullptr) {
         say_error("%s %s\n", say_text(msg_hist_err), hist_fname);
         return;

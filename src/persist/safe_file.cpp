@@ -66,6 +66,16 @@ FILE *safe_open(safe_file *sf, const char *name)
     return sf->fp;
 }
 
+FILE *safe_open_unless(safe_file *sf, const char *name, int left_alone)
+{
+    if (!left_alone)
+        return safe_open(sf, name);
+    sf->fp = nullptr;
+    sf->tmp_name[0] = '\0';
+    safe_failures++;
+    return nullptr;
+}
+
 int safe_commit(safe_file *sf)
 {
     if (sf->fp == nullptr)

@@ -25,6 +25,10 @@ struct safe_file {
 // Returns sf->fp, or null on failure: the final name is no regular file
 // (reported here), the name is too long, or the directory takes no file.
 FILE *safe_open(safe_file *sf, const char *name);
+// safe_open, unless left_alone: the file's reader found it there but could
+// not use it, and replacing it would lose what it holds. Such a file is
+// not opened and counts among safe_failures, as one that failed to open.
+FILE *safe_open_unless(safe_file *sf, const char *name, int left_alone);
 // Flushes, checks, closes and renames. 0 = the file is in place, 1 = failed.
 int safe_commit(safe_file *sf);
 // Closes and removes the temporary file.

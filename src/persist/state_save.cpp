@@ -75,11 +75,7 @@ static void write_named(FILE *fp, const Table *t, int with_nodes)
 void save_state()
 {
     safe_file sf;
-    FILE *fp = nullptr;
-    if (state_left_alone)
-        safe_failures++;
-    else
-        fp = safe_open(&sf, state_fname);
+    FILE *fp = safe_open_unless(&sf, state_fname, state_left_alone);
     if (fp == nullptr) {
         say_error("%s\n", say_text(msg_data_err));
         return;
