@@ -34,7 +34,7 @@
 #include "tally/kinds.h"
 #include "tally/nlist.h"
 
-// The first table's options, then the ones added since (-L, -j).
+// The options statmill has always had, then those added since (-L, -j).
 static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:";
 
 static log_reader *log_in;    // the logs of the run

@@ -25,7 +25,8 @@ TEST(StartUp, HelpPrintsUsageAndEnds)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "");
         std::vector<std::string> l = lines_of(r.out);
-        // The first table's 25 option lines, then one for each option added since.
+        // The 25 help lines statmill has always had, then one for each option
+        // added since.
         ASSERT_EQ(l.size(), 28u);
         EXPECT_EQ(l[0], std::string("Usage: ") + STATMILL_BIN + " [options] [log file ...]");
         EXPECT_EQ(l[1], "-h        = print this help message");
