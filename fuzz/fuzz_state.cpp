@@ -15,7 +15,28 @@
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
+#include "tally/kinds.h"
 #include "tally/nlist.h"
+#include "tally/walk.h"
+
+// 1 when the table holds a node, walked as every reader walks it.
+template <typename Node, typename Table> static int has_nodes(Table *t)
+{
+    table_walk<Node> w;
+    walk_begin(&w, t);
+    return walk_next(&w) != nullptr;
+}
+
+// 1 when something of the file was kept: a counter, the time, a position,
+// a node of any table.
+static int restored_anything()
+{
+    return t_hit != 0 || t_xfer != 0 || response[0].count != 0 || cur_month != 0 ||
+           log_position_count != 0 || has_nodes<hnode>(&sm_htab) ||
+           has_nodes<hnode>(&sd_htab) || has_nodes<unode>(&um_htab) ||
+           has_nodes<rnode>(&rm_htab) || has_nodes<anode>(&am_htab) || nf_htab.total != 0 ||
+           br_htab.total != 0 || os_htab.total != 0 || bot_htab.total != 0;
+}
 
 static std::string contents(const std::string &path)
 {
@@ -42,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         state_fname = f.path.c_str();
         restore_state();
         if (state_refused) {
-            if (t_hit != 0 || cur_month != 0 || log_position_count != 0 || sm_htab.index.used != 0)
+            if (restored_anything())
                 __builtin_trap();  // a refused file must restore nothing
         } else {
             save_state();
