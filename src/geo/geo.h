@@ -12,7 +12,7 @@
 
 enum geo_status {
     GEO_OK,       // open; geo_country answers from it
-    GEO_NO_FILE,  // the file cannot be opened or read
+    GEO_NO_FILE,  // the file cannot be opened or read, or is no regular file
     GEO_NOT_DB,   // the file is neither a libloc database nor a MaxMind DB
     GEO_DAMAGED,  // the library refused the file, or it holds no network
 };

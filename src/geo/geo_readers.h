@@ -19,7 +19,8 @@ struct geo_addr {
 int parse_numeric_addr(const char *name, geo_addr *a);
 
 // Tells the format by the file's content: libloc's magic at the start, the
-// MaxMind DB metadata marker near the end.
+// MaxMind DB metadata marker near the end. GEO_FMT_UNREADABLE for a file
+// that cannot be opened or is no regular file (a directory, a FIFO).
 geo_format sniff_geo_format(const char *fname);
 
 // The libloc reader (loc_reader.cpp) and the MaxMind DB reader

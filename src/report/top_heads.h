@@ -8,9 +8,9 @@
 #include <cstdint>
 
 // Opens the table and writes the heading row "Top shown of total what"
-// across colspan columns, each followed by the spacer row. shown is the
-// rows listed, but never more than total: group entries fill slots without
-// being counted among the distinct entries.
+// across colspan columns, each followed by the spacer row. shown is rows,
+// the rows listed, but never more than total: group entries fill slots
+// without being counted among the distinct entries.
 void write_top_heading(int colspan, unsigned long rows, unsigned long total,
                        const char *what);
 // The column heading row: position, hits, then files and kilobytes when
