@@ -33,7 +33,7 @@ static int country_of_site(const char *name)
 {
     int c = ctry_of_site(name);
     char code[GEO_CODE_SIZE];
-    if (c == 0 && geo_ready() && geo_country(name, code))
+    if (c == 0 && geo_country(name, code))  // 0 while no database is open
         c = ctry_of_code(code);
     return c;
 }
