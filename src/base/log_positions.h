@@ -19,7 +19,7 @@ struct log_position {
     uint64_t fingerprint;     // text_check of the log's first fp_len bytes
     uint32_t fp_len;          // 1..LOG_HEAD_MAX, never beyond bytes
     uint64_t bytes;           // bytes of the log already counted, decoded
-    uint64_t lines;           // lines of the log already counted
+    uint64_t lines;           // lines of the log already counted (0: bytes end inside the first)
     uint64_t check;           // text_check of the last line counted, as the reader hands it out
     uint32_t check_len;       // that line's length in the log (a carriage return included)
     char name[LOG_NAME_SIZE]; // the log's name when it was read; for people only

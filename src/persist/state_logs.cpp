@@ -55,10 +55,13 @@ int read_logs_line(const char *line)
     log_position p = {};
     long long fp_len, bytes, lines, check_len;
     const char *s = line;
+    // No line ended yet is a position too: a run that stopped inside a long
+    // first line, which the server was still writing.
     if (scan_hex16(&s, &p.fingerprint) != 0 ||
         scan_count_field(&s, 1, LOG_HEAD_MAX, &fp_len) != 0 ||
-        scan_count_field(&s, 1, INT64_MAX, &bytes) != 0 || scan_count_field(&s, 1, bytes, &lines) != 0 ||
-        scan_hex16(&s, &p.check) != 0 || scan_count_field(&s, 1, LOG_HEAD_MAX, &check_len) != 0)
+        scan_count_field(&s, 1, INT64_MAX, &bytes) != 0 ||
+        scan_count_field(&s, 0, bytes, &lines) != 0 || scan_hex16(&s, &p.check) != 0 ||
+        scan_count_field(&s, 1, LOG_HEAD_MAX, &check_len) != 0)
         return 1;
     if (fp_len > bytes || check_len > bytes || strlen(s) >= sizeof p.name)
         return 1;

@@ -229,6 +229,21 @@ TEST(RunDaily, CopytruncateRotation)
     }
 }
 
+TEST(RunDaily, LastLogHoldingOnlyTheStartOfAnOversizedLine)
+{
+    // The server is writing the new log's first line, longer than one read:
+    // the run stops inside it, before the end of any line of that log. The
+    // state it saves must read back.
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    put(dir, "access.log.1", part(0, 100));
+    put(dir, "access.log", std::string(5000, 'x'));
+    daily(dir, {"access.log.1", "access.log"});
+    run_result r = daily(dir, {"access.log.1", "access.log"});
+    EXPECT_EQ(r.err, "") << "the state file is taken";
+    EXPECT_EQ(r.out.substr(0, 29), "100 records (100 ignored) in ") << r.out;
+}
+
 TEST(RunDaily, StateFileOfTheOldFormatThenPositions)
 {
     // The old format knows only the time of the last record: a run over the
