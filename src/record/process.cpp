@@ -111,14 +111,55 @@ static int seen_before(const rec_time *t)
     return 0;
 }
 
-// Moves the current hour and day to the record's, closing them. Returns 1
-// when the record begins a new month, which its caller closes before the
-// record is counted (hour and day close first, so the closed month's report
-// holds its last day's distinct sites and its last hour's peak).
-static int advance_time(const rec_time *t)
+// Days from 1 March of year 0 to the given date; only differences are used.
+static long long day_number(int year, int month, int day)
+{
+    long long y = month <= 2 ? year - 1 : year;
+    long long m = month <= 2 ? month + 9 : month - 3;
+    return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
+}
+
+static long long seconds_of(int year, int month, int day, int hour, int min, int sec)
+{
+    return ((day_number(year, month, day) * 24 + hour) * 60 + min) * 60LL + sec;
+}
+
+// A server writes a request to its log when the request ends, stamped with
+// the time it began, so a record often follows records stamped a little
+// later. Moving the time back for it would close the current hour, day or
+// month and begin the earlier one afresh; the next record would then close
+// that one again, holding only the late record: a month's page and history
+// overwritten by a handful of records, a day's distinct sites or an hour's
+// peak cut short. So a record at most LATE_SECONDS older than the current
+// time is counted at the current time; an older one moves the time back.
+enum { LATE_SECONDS = 3600 };
+
+static void settle_late(rec_time *t)
+{
+    if (cur_month == 0)
+        return;
+    long long now = seconds_of(cur_year, cur_month, cur_day, cur_hour, cur_min, cur_sec);
+    long long then = seconds_of(t->year, t->month, t->day, t->hour, t->min, t->sec);
+    if (then >= now || now - then > LATE_SECONDS)
+        return;
+    t->year = cur_year;
+    t->month = cur_month;
+    t->day = cur_day;
+    t->hour = cur_hour;
+    t->min = cur_min;
+    t->sec = cur_sec;
+}
+
+// Moves the current hour and day to the record's, closing them; a late
+// record is first moved to the current time. Returns 1 when the record
+// begins a new month, which its caller closes before the record is counted
+// (hour and day close first, so the closed month's report holds its last
+// day's distinct sites and its last hour's peak).
+static int advance_time(rec_time *t)
 {
     if (cur_month == 0)
         start_month_at(t);
+    settle_late(t);
     cur_sec = t->sec;
     cur_min = t->min;
     int new_month = t->month != cur_month;

@@ -241,6 +241,77 @@ TEST(ProcessRecord, HourPeakIsOneClockHour)
     EXPECT_EQ(th_hit[14], 5u);
 }
 
+// A request is logged when it ends and stamped with when it began, so real
+// logs hold records a few seconds older than the one before them. At a month's
+// end such a record used to begin the old month afresh, so that the next record
+// closed it again and its page and history held only the late record.
+TEST(ProcessRecord, LateRecordAtMonthsEndKeepsBothMonthsWhole)
+{
+    start_records();
+    feed_line(log_line("a", "30/Jun/2015:23:59:50", "/", "200", "1"));
+    feed_line(log_line("b", "30/Jun/2015:23:59:55", "/", "200", "1"));
+    feed_line(log_line("c", "30/Jun/2015:23:59:57", "/", "200", "1"));
+    feed_line(log_line("d", "01/Jul/2015:00:00:01", "/", "200", "1"));
+    feed_line(log_line("e", "30/Jun/2015:23:59:59", "/", "200", "1"));  // late
+    feed_line(log_line("f", "01/Jul/2015:00:00:02", "/", "200", "1"));
+    EXPECT_EQ(hist_month[5], 6);
+    EXPECT_EQ(hist_hit[5], 3u) << "June's page and history keep June's records";
+    EXPECT_EQ(cur_month, 7);
+    EXPECT_EQ(t_hit, 3u) << "the late record is counted, at the current time";
+    EXPECT_EQ(tm_hit[0], 3u);
+    EXPECT_EQ(t_site, 3u);
+    EXPECT_EQ(f_day, 1);
+    EXPECT_EQ(l_day, 1);
+}
+
+TEST(ProcessRecord, LateRecordKeepsTheDaysSitesAndTheHoursPeak)
+{
+    start_records();
+    feed_line(log_line("a", "14/May/2015:23:59:50", "/", "200", "1"));
+    feed_line(log_line("b", "14/May/2015:23:59:51", "/", "200", "1"));
+    feed_line(log_line("c", "14/May/2015:23:59:52", "/", "200", "1"));
+    feed_line(log_line("d", "15/May/2015:00:00:01", "/", "200", "1"));
+    feed_line(log_line("a", "14/May/2015:23:59:59", "/", "200", "1"));  // late
+    feed_line(log_line("e", "15/May/2015:00:00:02", "/", "200", "1"));
+    EXPECT_EQ(tm_site[13], 3u) << "day 14 closed once, with its three sites";
+    EXPECT_EQ(dt_site, 3u);  // d, a and e on day 15
+    EXPECT_EQ(tm_hit[13], 3u);
+    EXPECT_EQ(tm_hit[14], 3u);
+    EXPECT_EQ(mh_hit, 3u) << "hour 23 of day 14 closed once";
+    EXPECT_EQ(ht_hit, 3u);
+    EXPECT_EQ(th_hit[23], 3u);
+    EXPECT_EQ(th_hit[0], 3u);
+    EXPECT_EQ(cur_day, 15);
+    EXPECT_EQ(cur_sec, 2);
+}
+
+// Up to an hour back a record is late; further back the time moves back to it.
+TEST(ProcessRecord, LateMeansAtMostAnHourBack)
+{
+    static const struct {
+        const char *earlier;
+        int counted_hour, cur_hour_after;
+    } cases[] = {
+        {"15/Jan/1999:11:30:00", 12, 12},  // exactly an hour back: late
+        {"15/Jan/1999:12:29:59", 12, 12},
+        {"15/Jan/1999:11:29:59", 11, 11},  // more than an hour: the hour closes
+        {"14/Jan/1999:12:30:00", 12, 12},  // a day back, same hour: a day closes
+        {"15/Jan/1999:12:30:00", 12, 12},  // the same second is not earlier
+    };
+    for (const auto &c : cases) {
+        start_records();
+        feed_line(log_line("a", "15/Jan/1999:12:30:00", "/", "200", "1"));
+        feed_line(log_line("b", c.earlier, "/", "200", "1"));
+        EXPECT_EQ(th_hit[c.counted_hour], c.counted_hour == 12 ? 2u : 1u) << c.earlier;
+        EXPECT_EQ(cur_hour, c.cur_hour_after) << c.earlier;
+    }
+    start_records();
+    feed_line(log_line("a", "15/Jan/1999:12:30:00", "/", "200", "1"));
+    feed_line(log_line("b", "14/Jan/1999:12:30:00", "/", "200", "1"));
+    EXPECT_EQ(cur_day, 14) << "a day back is no late record";
+    EXPECT_EQ(tm_hit[13], 1u);
+}
+
 TEST(ProcessRecord, OtherYearSameMonthCountsIntoCurrentMonth)
 {
     start_records();
