@@ -25,12 +25,27 @@ optstring=$(sed -n 's/.*option_string = "\([^"]*\)".*/\1/p' "$src/driver/run.cpp
 # The configuration keywords, in the order of the keyword table.
 keywords=$(sed -n 's/^ *{"\([A-Za-z0-9]*\)", KW_[A-Z_]*},.*/\1/p' "$src/config/keywords.cpp" | grep -v '^Undefined$')
 # The exit codes (RUN_... = N) and the environment variables read with getenv.
-codes=$(sed -n 's/^ *RUN_[A-Z_]* = \([0-9]*\).*/\1/p' "$src/driver/run.h")
-variables=$(grep -rhoE 'getenv\("[A-Z_]+"\)' "$src" | sed 's/getenv("\(.*\)")/\1/' | sort -u)
-if [ -z "$optstring" ] || [ -z "$keywords" ] || [ -z "$codes" ]; then
+mapfile -t codes < <(sed -n 's/^ *RUN_[A-Z_]* = \([0-9]*\).*/\1/p' "$src/driver/run.h")
+mapfile -t variables < <(grep -rhoE 'getenv\("[A-Z_]+"\)' "$src" | sed 's/getenv("\(.*\)")/\1/' | sort -u)
+if [ -z "$optstring" ] || [ -z "$keywords" ] || [ ${#codes[@]} -eq 0 ]; then
     echo "FAIL: the option string, keyword table or exit codes were not found in src/"
     exit 1
 fi
+
+# documented KIND README_PATTERN SECTION SECTION_DE ITEM...: each ITEM is in the
+# README (README_PATTERN with @ for the item) and has a ".B ITEM" entry under
+# SECTION of statmill.1 and under SECTION_DE of the German page.
+documented() {
+    local kind=$1 pattern=$2 section=$3 section_de=$4 item
+    shift 4
+    for item in "$@"; do
+        grep -q "${pattern//@/$item}" "$readme" || fail "$kind $item is not in the README"
+        sed -n "/^\.SH $section\$/,/^\.SH/p" "$man" | grep -qx "\.B $item" ||
+            fail "$kind $item is not under $section in statmill.1"
+        sed -n "/^\.SH $section_de\$/,/^\.SH/p" "$man_de" | grep -qx "\.B $item" ||
+            fail "$kind $item is not under $section_de in de/statmill_de.1"
+    done
+}
 
 case $mode in
 content)
@@ -64,22 +79,10 @@ content)
         grep -q "^\.BI $k \"" "$man" || fail "keyword $k has no entry in statmill.1"
         grep -Eq "^#${k}[[:blank:]]+[^[:blank:]]" "$conf" || fail "keyword $k has no '#$k value' line in statmill.conf.sample"
     done
-    # Each exit code is explained in the README and both manual pages.
-    for code in $codes; do
-        grep -q "^| $code |" "$readme" || fail "exit code $code has no row in the README"
-        sed -n '/^\.SH EXIT STATUS/,/^\.SH/p' "$man" | grep -qx "\.B $code" ||
-            fail "exit code $code is not under EXIT STATUS in statmill.1"
-        sed -n '/^\.SH RÜCKGABEWERT/,/^\.SH/p' "$man_de" | grep -qx "\.B $code" ||
-            fail "exit code $code is not under RÜCKGABEWERT in de/statmill_de.1"
-    done
-    # Each environment variable the program reads is named in all three.
-    for v in $variables; do
-        grep -q "\`$v\`" "$readme" || fail "$v is not in the README"
-        sed -n '/^\.SH ENVIRONMENT/,/^\.SH/p' "$man" | grep -qx "\.B $v" ||
-            fail "$v is not under ENVIRONMENT in statmill.1"
-        sed -n '/^\.SH UMGEBUNG/,/^\.SH/p' "$man_de" | grep -qx "\.B $v" ||
-            fail "$v is not under UMGEBUNG in de/statmill_de.1"
-    done
+    # Each exit code and each environment variable the program reads is in
+    # the README and in its section of both manual pages.
+    documented "exit code" "^| @ |" "EXIT STATUS" "RÜCKGABEWERT" "${codes[@]}"
+    documented "variable" "\`@\`" ENVIRONMENT UMGEBUNG "${variables[@]}"
     # Nothing else in the sample looks like a keyword line.
     known=" $(tr '\n' ' ' <<<"$keywords")"
     while read -r w; do
