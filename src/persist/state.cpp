@@ -184,6 +184,20 @@ static int split_site(char *line, char **name, const char **nums)
     return 0;
 }
 
+// 1 when a node read as these values would be written as the end line of
+// its table: the name "0" and every number 0. The program writes no such
+// node (every node holds a hit), and its line would not read back.
+static int ends_in_disguise(const char *name, const long long *iv, const double *dv,
+                            const char *kinds)
+{
+    if (strcmp(name, "0") != 0)
+        return 0;
+    for (int i = 0; kinds[i] != '\0'; i++)
+        if (kinds[i] == 'r' ? dv[i] != 0 : iv[i] != 0)
+            return 0;
+    return 1;
+}
+
 // A section of sites, up to its end line "0 0 0 0 0".
 static int read_sites(hnode_table *t, const char *nomem)
 {
@@ -197,7 +211,7 @@ static int read_sites(hnode_table *t, const char *nomem)
         char *name;
         const char *nums;
         if (split_site(st_line, &name, &nums) != 0 || strlen(name) > HNODE_CAP ||
-            scan_fields(nums, "fuur", iv, dv) != 0)
+            scan_fields(nums, "fuur", iv, dv) != 0 || ends_in_disguise(name, iv, dv, "fuur"))
             return 1;
         if (put_hnode_xfer(name, (int)iv[0], (uint32_t)iv[1], (uint32_t)iv[2], dv[3], &ul_bogus,
                            t) != 0)
@@ -232,7 +246,8 @@ static int read_named(int sec)
             return 1;
         if (strcmp(st_name, "0") == 0 && strcmp(st_line, end_numbers[sec]) == 0)
             return 0;
-        if (scan_fields(st_line, kinds[sec], iv, dv) != 0)
+        if (scan_fields(st_line, kinds[sec], iv, dv) != 0 ||
+            ends_in_disguise(st_name, iv, dv, kinds[sec]))
             return 1;
         if (put_named(sec, iv, dv) != 0)
             say_warning("%s %s\n", say_text(nomem[sec]), st_name);

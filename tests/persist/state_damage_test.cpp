@@ -36,6 +36,14 @@ std::string joined(const std::vector<std::string> &lines)
     return text;
 }
 
+// The sound file with more lines put in after line number after.
+std::string with(size_t after, const std::string &more)
+{
+    std::vector<std::string> lines = lines_of(sound_text());
+    return joined({lines.begin(), lines.begin() + (long)after}) + more +
+           joined({lines.begin() + (long)after, lines.end()});
+}
+
 struct damage {
     const char *what;
     int line;          // the line replaced, and the line the message names
@@ -144,6 +152,32 @@ TEST_F(StateFile, FileCutShortOrWithSectionsTwiceIsRefused)
         EXPECT_EQ(read_file(path + ".bad"), c.text);
         remove((path + ".bad").c_str());
     }
+}
+
+// A node named "0" with every number 0 would be written as its table's end
+// line, so the file saved from it would end the table early and be refused:
+// it is refused when read. Numbers that only look like 0 ("0000", "00") are
+// the same values.
+TEST_F(StateFile, NodeThatWouldBeWrittenAsAnEndLineIsRefused)
+{
+    const struct { const char *what; std::string text; int line; } cases[] = {
+        {"month site", with(95, "0 0 0 0 0000\n"), 96},
+        {"day site", with(97, "0 00 0 0 0\n"), 98},
+        {"URL", with(99, "0\n0 0 0 00\n"), 101},
+        {"referrer", with(103, "0\n00 0\n"), 105},
+        {"agent", with(107, "0\n0 00\n"), 109},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EXPECT_EQ(restore(c.text), refused(c.line));
+        EXPECT_EQ(t_hit, 0u);
+        remove((path + ".bad").c_str());
+    }
+    // A node "0" with a hit is a node like any other.
+    SetUp();
+    EXPECT_EQ(restore(with(95, "0 0 1 0 0\n")), "");
+    EXPECT_EQ(count_nodes(sm_htab), 2);
 }
 
 TEST_F(StateFile, OldFormatWithoutSectionsIsRestoredForTheTimeRule)
