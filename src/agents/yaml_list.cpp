@@ -3,14 +3,12 @@
 // levels (root keys, a list, a record) and refuses every other shape.
 #include "agents/yaml_list.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <yaml.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "base/regular_file.h"
 #include "base/text.h"
 
 enum { DONE = -1, AT_ROOT = 0, IN_LIST = 1, IN_RECORD = 2 };
@@ -28,26 +26,11 @@ static const char *keep_text(yaml_item *item, const unsigned char *text, size_t 
     return p;
 }
 
-// The file at path for reading, when it is a regular file: a FIFO or a
-// device named by mistake must not hang the run or be read without end.
-static FILE *open_regular(const char *path)
-{
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    FILE *fp = nullptr;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        fp = fdopen(fd, "rb");
-    if (fp == nullptr)
-        close(fd);
-    return fp;
-}
-
 int yaml_list_open(yaml_list_reader *r, const char *path)
 {
     *r = yaml_list_reader{};
-    r->fp = open_regular(path);
+    int why;  // a FIFO or a device named by mistake must not hang the run
+    r->fp = fopen_regular(path, READ_LINKS, &why);
     if (r->fp == nullptr)
         return 1;
     yaml_parser_t *p = (yaml_parser_t *)malloc(sizeof *p);

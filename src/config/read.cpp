@@ -1,10 +1,9 @@
 // config/read.cpp -- opens a configuration file, hands its lines on, closes it.
 // Exports get_config() and read_config_lines(). A file that cannot be read is
 // reported and passed over: the run goes on with the settings it has.
-#include <sys/stat.h>
-
 #include <cstdio>
 
+#include "base/regular_file.h"
 #include "base/say.h"
 #include "config/config.h"
 #include "lang/lang.h"
@@ -52,16 +51,12 @@ int read_config_lines(FILE *fp, const char *fname)
 
 void get_config(const char *fname)
 {
-    FILE *fp = fopen(fname, "r");
+    // A FIFO, a directory or a device is a file that cannot be opened, and
+    // is told so at once: the run never waits for a writer.
+    int why;
+    FILE *fp = fopen_regular(fname, READ_LINKS, &why);
     if (fp == nullptr) {
         say_warning("%s %s\n", say_text(msg_bad_conf), fname);
-        return;
-    }
-    // fopen() of a directory succeeds on Linux; only reading it would fail
-    struct stat st;
-    if (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode)) {
-        say_warning("%s %s\n", say_text(msg_bad_conf), fname);
-        fclose(fp);
         return;
     }
     if (read_config_lines(fp, fname) != 0)

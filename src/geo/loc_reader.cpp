@@ -13,6 +13,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 
+#include "base/regular_file.h"
 #include "geo/geo_readers.h"
 
 static loc_ctx *ctx;
@@ -36,7 +37,8 @@ static int holds_networks()
 geo_status geo_loc_open(const char *fname)
 {
     geo_loc_close();
-    FILE *fp = fopen(fname, "re");
+    int why;
+    FILE *fp = fopen_regular(fname, READ_LINKS, &why);
     if (fp == nullptr)
         return GEO_NO_FILE;
     geo_status st = GEO_DAMAGED;

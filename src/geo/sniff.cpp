@@ -4,13 +4,13 @@
 // MaxMind DB ends with its metadata, which starts with the marker
 // "\xAB\xCD\xEF" "MaxMind.com" and is at most 128 KiB long, so the marker is
 // looked for in the file's last 128 KiB (the reader itself looks there too).
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "base/regular_file.h"
 #include "geo/geo_readers.h"
 
 enum { MMDB_TAIL_SIZE = 128 * 1024 };
@@ -45,16 +45,15 @@ static int has_mmdb_marker(int fd, off_t size)
 
 geo_format sniff_geo_format(const char *fname)
 {
-    // Without O_NONBLOCK a FIFO named by mistake would hold the run until
-    // something writes to it; with it the open returns and the FIFO is
-    // refused below as no regular file.
-    int fd = open(fname, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A FIFO named by mistake is refused without waiting for a writer.
+    int why;
+    int fd = open_regular(fname, READ_LINKS, &why);
     if (fd < 0)
         return GEO_FMT_UNREADABLE;
     struct stat st;
     geo_format fmt = GEO_FMT_UNKNOWN;
     char head[sizeof loc_magic] = {};  // the magic's 7 letters and the version byte
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fstat(fd, &st) != 0)
         fmt = GEO_FMT_UNREADABLE;
     else if ((size_t)st.st_size >= sizeof head && read_at(fd, head, sizeof head, 0) == 0 &&
              memcmp(head, loc_magic, sizeof loc_magic - 1) == 0)

@@ -105,33 +105,12 @@ void safe_abort(safe_file *sf)
 
 FILE *safe_read_open(const char *name, int *why)
 {
-    int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *why = errno == ENOENT ? READ_MISSING : errno == ELOOP ? READ_NOT_REGULAR : READ_FAILED;
-    } else {
-        struct stat st;
-        if (fstat(fd, &st) != 0) {
-            *why = READ_FAILED;
-        } else if (!S_ISREG(st.st_mode)) {
-            *why = READ_NOT_REGULAR;
-        } else {
-            int flags = fcntl(fd, F_GETFL);
-            if (flags >= 0)
-                fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-            FILE *fp = fdopen(fd, "r");
-            if (fp != nullptr) {
-                *why = READ_OK;
-                return fp;
-            }
-            *why = READ_FAILED;
-        }
-        close(fd);
-    }
+    FILE *fp = fopen_regular(name, READ_NO_LINKS, why);
     if (*why == READ_NOT_REGULAR)
         say_warning("%s %s\n", say_text(msg_not_reg), name);
     else if (*why == READ_FAILED)
         say_warning("%s %s\n", say_text(msg_no_open), name);
-    return nullptr;
+    return fp;
 }
 
 // 1 for a name that ends in the temporary mark, digits, "-", digits.

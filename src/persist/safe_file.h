@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+#include "base/regular_file.h"
+
 struct safe_file {
     FILE *fp;
     char name[512];      // the file to replace
@@ -39,13 +41,10 @@ void safe_abort(safe_file *sf);
 // code tells a scheduler about them.
 extern unsigned safe_failures;
 
-// Results of safe_read_open besides a file.
-enum { READ_OK = 0, READ_MISSING = 1, READ_NOT_REGULAR = 2, READ_FAILED = 3 };
-
 // Opens one of the program's own files (history, state) for reading, without
-// following a link and without waiting on a FIFO. A name that is there but
-// cannot be read, or is no regular file, is reported here. Null with *why
-// set when there is no file to read.
+// following a link and without waiting on a FIFO (base/regular_file.h). A
+// name that is there but cannot be read, or is no regular file, is reported
+// here. Null with *why (READ_MISSING ...) set when there is no file to read.
 FILE *safe_read_open(const char *name, int *why);
 
 // Removes the temporary files of killed runs from the current directory.

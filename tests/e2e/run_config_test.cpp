@@ -169,3 +169,42 @@ TEST(RunConfig, FileGivenTwiceAddsItsListEntriesTwice)
     EXPECT_NE(r.files["usage_1298.html"].find("</SMALL>\n<P>post</P>\n<P>post</P>\n<CENTER>\n"),
               std::string::npos);
 }
+
+// A FIFO or a directory named as a configuration file is a file that cannot
+// be opened: the run says so, without waiting for a writer, and goes on with
+// the other settings. A default file that is there but cannot be opened is
+// reported so, and the other default file is not tried.
+TEST(RunConfig, FifoOrDirectoryAsConfigurationFileIsToldAndTheRunGoesOn)
+{
+    static const struct {
+        const char *kind, *name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"fifo", "statmill.conf", {}},
+        {"dir", "statmill.conf", {}},
+        {"fifo", "named.conf", {"-c", "named.conf"}},
+        {"dir", "named.conf", {"-c", "named.conf"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.name);
+        temp_dir t;
+        std::string dir = t.path + "/work", path = dir + "/" + c.name;
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        ASSERT_EQ(std::string(c.kind) == "fifo" ? mkfifo(path.c_str(), 0644)
+                                                : mkdir(path.c_str(), 0755),
+                  0);
+        run_options opt;
+        opt.files["month.log"] = fixture("runs/month.log");
+        opt.files["file.conf"] = "ReportTitle File\n";
+        opt.alarm_seconds = 30;  // a run that waits on the FIFO is killed and fails here
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-c", "file.conf", "-n", "h", "month.log"});
+        run_result r = run_en(dir, args, opt);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(std::string("Error: Unable to open configuration file ") + c.name +
+                             "\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.files["usage_1298.html"].find("<H2>File h</H2>"), std::string::npos);
+    }
+}
