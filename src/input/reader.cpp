@@ -44,6 +44,7 @@ struct log_reader {
     int at_eof;       // the source has no more bytes
     uint64_t base;    // bytes of the log before block[0]
     uint64_t lines;   // lines of the log handed out or skipped
+    uint64_t lf_at;   // a line feed found ahead of a long line's piece (log offset)
     // The last part handed out, whose check is taken before the block moves.
     size_t last_off, last_len, last_raw;
     int last_pending;
@@ -164,6 +165,53 @@ static size_t hand_out(log_reader *r, const char **part, char *start, size_t len
     return len;
 }
 
+// 1 when a last line without its line feed is held back in the current log.
+static int holding(const log_reader *r) { return r->hold && r->cur == r->n - 1; }
+
+// 1 when the plain file has a line feed at or after offset; its offset goes
+// to *at. 0 when it ends without one.
+static int line_feed_in_file(int fd, uint64_t offset, uint64_t *at)
+{
+    char buf[1 << 14];
+    for (;;) {
+        ssize_t n = pread(fd, buf, sizeof buf, (off_t)offset);
+        if (n <= 0)
+            return 0;
+        const char *lf = (const char *)memchr(buf, '\n', (size_t)n);
+        if (lf != nullptr) {
+            *at = offset + (uint64_t)(lf - buf);
+            return 1;
+        }
+        offset += (uint64_t)n;
+    }
+}
+
+// Whether the long line at pos, of which a piece is to be handed out, has
+// its line feed: 1 it has, 0 the log ends inside it, -1 not known before
+// the block is refilled. Its pieces must not be handed out while the server
+// may still be writing it: the first one would be counted as an oversized
+// line now and the rest as another line by the next run. A line longer than
+// the block is looked after in the file; in a compressed log it is handed
+// out, since holding it would hold it for ever.
+static int line_feed_ahead(log_reader *r)
+{
+    if (r->lf_at > position(r))
+        return 1;  // found for an earlier piece of this line
+    const char *start = r->block + r->pos;
+    const char *lf = (const char *)memchr(start, '\n', r->end - r->pos);
+    if (lf != nullptr) {
+        r->lf_at = r->base + (uint64_t)(lf - r->block);
+        return 1;
+    }
+    if (r->at_eof)
+        return 0;
+    if (r->pos > 0 || r->end < READ_BLOCK_SIZE)
+        return -1;
+    if (r->src.kind != SOURCE_PLAIN || !r->logs[r->cur].regular)
+        return 1;
+    return line_feed_in_file(r->src.fd, r->base + r->end, &r->lf_at);
+}
+
 size_t read_part(log_reader *r, const char **part, size_t max)
 {
     if (!r->started)
@@ -181,10 +229,14 @@ size_t read_part(log_reader *r, const char **part, size_t max)
             }
             return hand_out(r, part, start, len, raw, 1);
         }
-        if (avail >= max)  // a piece of a long line; the last one when the log ends with it
-            return hand_out(r, part, start, window, window, r->at_eof && window == avail);
-        if (r->at_eof && avail > 0) {
-            if (r->hold && r->cur == r->n - 1)
+        if (avail >= max) {  // a piece of a long line; the last one when the log ends with it
+            int ahead = holding(r) ? line_feed_ahead(r) : 1;
+            if (ahead == 0)
+                return 0;  // being written, perhaps: the next run reads it whole
+            if (ahead > 0)
+                return hand_out(r, part, start, window, window, r->at_eof && window == avail);
+        } else if (r->at_eof && avail > 0) {
+            if (holding(r))
                 return 0;  // being written, perhaps: the next run reads it whole
             return hand_out(r, part, start, avail, avail, 1);
         }
@@ -208,6 +260,7 @@ static void restart_block(log_reader *r, uint64_t base)
     r->at_eof = 0;
     r->base = base;
     r->lines = 0;
+    r->lf_at = 0;
     r->last_pending = 0;
     r->check = 0;
     r->check_len = 0;

@@ -244,6 +244,37 @@ TEST(RunDaily, LastLogHoldingOnlyTheStartOfAnOversizedLine)
     EXPECT_EQ(r.out.substr(0, 29), "100 records (100 ignored) in ") << r.out;
 }
 
+TEST(RunDaily, UnfinishedOversizedLastLineWaitsAndIsRejectedOnce)
+{
+    // The server is writing a line longer than one read at the end of the
+    // log when the run starts. Like a short unfinished line it waits for the
+    // next run, which finds it finished, rejects it once as oversized and
+    // counts the line after it: both runs count what one run over the
+    // finished log counts. The lengths: exactly one read, several reads, and
+    // more than the reader's block of 1 MiB.
+    for (size_t len : {4095u, 5000u, 10000u, (2u << 20) + 7u}) {
+        SCOPED_TRACE(len);
+        const std::string unfinished = part(0, 150) + std::string(len, 'x');
+        const std::string finished = unfinished + "\n" + lines()[150];
+        const std::string oversized = "Error: Skipping oversized log record\n";
+        temp_dir t;
+        put(t.path + "/one", "access.log", finished);
+        run_result want = daily(t.path + "/one", {"access.log"});
+        EXPECT_EQ(want.out.substr(0, 23), "152 records (1 bad) in ") << want.out;
+
+        std::string dir = t.path + "/work";
+        put(dir, "access.log", unfinished);
+        run_result r = daily(dir, {"access.log"});
+        EXPECT_EQ(r.out.substr(0, 15), "150 records in ") << r.out;
+        EXPECT_EQ(r.err.find(oversized), std::string::npos) << r.err;
+        put(dir, "access.log", finished);
+        r = daily(dir, {"access.log"});
+        EXPECT_EQ(r.out.substr(0, 36), "152 records (150 ignored, 1 bad) in ") << r.out;
+        EXPECT_EQ(r.err, oversized);
+        expect_same_files(want, r, {"access.log"});
+    }
+}
+
 TEST(RunDaily, StateFileOfTheOldFormatThenPositions)
 {
     // The old format knows only the time of the last record: a run over the
