@@ -165,8 +165,14 @@ static size_t hand_out(log_reader *r, const char **part, char *start, size_t len
     return len;
 }
 
-// 1 when a last line without its line feed is held back in the current log.
-static int holding(const log_reader *r) { return r->hold && r->cur == r->n - 1; }
+// 1 when a last line without its line feed is held back in the current log:
+// the last one, when it is a regular file, which the server may still be
+// writing. A pipe that has ended gives nothing more, so its last line is
+// handed out: no later run could see it.
+static int holding(const log_reader *r)
+{
+    return r->hold && r->cur == r->n - 1 && r->logs[r->cur].regular;
+}
 
 // 1 when the plain file has a line feed at or after offset; its offset goes
 // to *at. 0 when it ends without one.
@@ -207,7 +213,7 @@ static int line_feed_ahead(log_reader *r)
         return 0;
     if (r->pos > 0 || r->end < READ_BLOCK_SIZE)
         return -1;
-    if (r->src.kind != SOURCE_PLAIN || !r->logs[r->cur].regular)
+    if (r->src.kind != SOURCE_PLAIN)
         return 1;
     return line_feed_in_file(r->src.fd, r->base + r->end, &r->lf_at);
 }

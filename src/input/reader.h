@@ -27,9 +27,12 @@ log_reader *new_log_reader();
 // tells why).
 int add_log(log_reader *r, const char *name);
 // With hold set, a last line without its line feed at the end of the list's
-// last log is neither handed out nor counted, however long it is (no piece
-// of a longer line either): a server may be writing it, and the next run
-// reads it whole. The position kept stays at its start. For incremental runs.
+// last log, when that log is a regular file (named, or standard input
+// redirected from one), is neither handed out nor counted, however long it
+// is (no piece of a longer line either): a server may be writing it, and the
+// next run reads it whole. The position kept stays at its start. A pipe
+// cannot grow after it ended, so its last line is handed out as without
+// hold. For incremental runs.
 void hold_last_line(log_reader *r, int hold);
 // Starts the next log of the list: 1 = started, 0 = no log left. The log
 // ended before is kept in the positions.

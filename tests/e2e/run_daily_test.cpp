@@ -129,16 +129,16 @@ TEST(RunDaily, GrowingLogRunAfterEachGrowth)
         {at_line(40) + 17, at_line(41), at_line(200) + 1, at_line(260) - 1},
     };
     const std::string whole = part(0, 300);
-    for (bool piped : {false, true}) {
+    for (bool on_stdin : {false, true}) {
         for (const auto &ends : runs) {
-            SCOPED_TRACE(::testing::PrintToString(ends) + (piped ? " from a pipe" : ""));
+            SCOPED_TRACE(::testing::PrintToString(ends) + (on_stdin ? " on standard input" : ""));
             temp_dir t;
             std::string dir = t.path + "/work";
             std::vector<size_t> all = ends;
             all.push_back(whole.size());
             for (size_t end : all) {
                 run_result r;
-                if (piped) {
+                if (on_stdin) {
                     run_options opt;
                     opt.input = whole.substr(0, end);
                     r = run_en(dir, {"-p", "-q", "-T", "-n", "www.example.org"}, opt);
@@ -273,6 +273,25 @@ TEST(RunDaily, UnfinishedOversizedLastLineWaitsAndIsRejectedOnce)
         EXPECT_EQ(r.err, oversized);
         expect_same_files(want, r, {"access.log"});
     }
+}
+
+TEST(RunDaily, LastLineOfAPipeIsCountedAtOnce)
+{
+    // A pipe that has ended gives nothing more, so no later run can see its
+    // last line: without a line feed, it is counted now, as a run without -p
+    // counts it. (A regular file, named or as standard input, keeps it for
+    // the next run: see GrowingLogRunAfterEachGrowth.)
+    const std::string whole = part(0, 300);
+    temp_dir t;
+    run_options opt;
+    opt.files["in.log"] = whole.substr(0, whole.size() - 1);
+    run_result r = run_in(t.path + "/work", "/bin/sh",
+                          {"-c", std::string("cat in.log | ") + STATMILL_BIN +
+                                     " -p -q -T -n www.example.org"},
+                          fixed_clock(opt));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 15), "300 records in ") << r.out;
+    expect_like_one_run(r);
 }
 
 TEST(RunDaily, StateFileOfTheOldFormatThenPositions)
