@@ -34,8 +34,9 @@ struct keyword {
     kw_id id;
 };
 
-// Matched whole and case-sensitively: the 38 entries of the first table, then
-// the keywords added since.
+// Matched whole and case-sensitively: the 38 original entries in their
+// original order, from "Undefined" (entry 0, no keyword) to "Incremental",
+// then the keywords added since.
 static const keyword kw_table[] = {
     {"Undefined", KW_UNDEFINED},
     {"OutputDir", KW_OUTPUT_DIR},

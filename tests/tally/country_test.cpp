@@ -7,7 +7,9 @@
 
 #include "tally/country.h"
 
-enum { OLD_ROWS = 253 };  // entry 0, 9 generic domains, the 243 codes of the first table
+// Entry 0, the 9 generic domains and the 243 original two-letter codes, "ad"
+// to "zw"; the codes added since follow them.
+enum { OLD_ROWS = 253 };
 
 static int entry_of_code(const char *code)
 {
