@@ -1,6 +1,10 @@
 // fuzz/fuzz_gzip.cpp -- arbitrary bytes as a log file, read through zlib's
 // and through ISA-L's inflate: both must take the same bytes for damaged or
-// sound, and a sound stream must decode to the same text with both.
+// sound, and a sound stream must decode to the same text with both. Read
+// again with its last line held (as an incremental run reads it), the text
+// must stop after its last line feed: no piece of an unfinished line, however
+// long, is handed out (but of one longer than the reader's block in a
+// compressed log, which is handed out as without the hold).
 #include <cstdint>
 #include <string>
 
@@ -11,15 +15,21 @@
 #include "input/source.h"
 
 // Every byte the reader hands out, and whether it found the stream damaged.
-static std::string read_with(const std::string &path, int isal, int *damaged)
+static std::string read_with(const std::string &path, int isal, int *damaged, int hold = 0)
 {
     gzip_use_isal = isal;
     clear_log_positions();  // each read is a log of its own, never one read before
     std::string all;
     *damaged = -1;
-    log_reader *r = open_log(path.c_str());
+    log_reader *r = new_log_reader();
     if (r == nullptr)
         return all;
+    if (add_log(r, path.c_str()) != 0) {
+        close_log(r);
+        return all;
+    }
+    hold_last_line(r, hold);
+    next_log(r);
     const char *part;
     size_t len;
     while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0)
@@ -43,6 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (damaged_zlib != damaged_isal || (!damaged_zlib && by_zlib != by_isal))
             __builtin_trap();
     }
+    int damaged_held;
+    std::string held = read_with(f.path, 0, &damaged_held, 1);
+    size_t lf = by_zlib.rfind('\n');
+    size_t finished = lf == std::string::npos ? 0 : lf + 1;
+    if (held.size() < finished || by_zlib.compare(0, held.size(), held) != 0 ||
+        (held.size() > finished && by_zlib.size() - finished < (1u << 20)))
+        __builtin_trap();
     fuzz_file_remove(&f);
     return 0;
 }
