@@ -70,15 +70,15 @@ static void replay(const std::vector<replay_rec> &recs, int kinds)
         const replay_rec &r = recs[i];
         if (ahead_slot > 0 && i + (size_t)ahead_slot < recs.size()) {
             const uint64_t *h = &hashes[4 * (i + (size_t)ahead_slot)];
-            tally_prefetch(&sm_htab.index, h[0]);
-            tally_prefetch(&um_htab.index, h[1]);
-            tally_prefetch(&rm_htab.index, h[2]);
+            tally_prefetch(&sm_htab.index[0], h[0]);
+            tally_prefetch(&um_htab.index[0], h[1]);
+            tally_prefetch(&rm_htab.index[0], h[2]);
         }
         if (ahead_node > 0 && i + (size_t)ahead_node < recs.size()) {
             const uint64_t *h = &hashes[4 * (i + (size_t)ahead_node)];
-            tally_prefetch_node(&sm_htab.index, h[0]);
-            tally_prefetch_node(&um_htab.index, h[1]);
-            tally_prefetch_node(&rm_htab.index, h[2]);
+            tally_prefetch_node(&sm_htab.index[0], h[0]);
+            tally_prefetch_node(&um_htab.index[0], h[1]);
+            tally_prefetch_node(&rm_htab.index[0], h[2]);
         }
         if (r.month != month) {
             del_hlist(&sd_htab);
@@ -108,7 +108,7 @@ static void replay(const std::vector<replay_rec> &recs, int kinds)
         }
         int df, mf;
         if (kinds & SITES)
-            put_site(host, r.host_len, h_host, r.is_file, r.size, &df, &mf);
+            put_site(0, host, r.host_len, h_host, r.is_file, r.size, &df, &mf);
         if ((kinds & URLS) && r.want_url)
             put_unode_hashed(url, r.url_len, h_url, NODE_NORMAL, 1, r.size, &t_url, &um_htab);
         if ((kinds & REFS) && r.refer_len > 0)

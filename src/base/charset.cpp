@@ -5,6 +5,7 @@
 #include "base/charset.h"
 
 #include <langinfo.h>
+#include <pthread.h>
 
 #include <clocale>
 #include <cstdint>
@@ -159,10 +160,24 @@ int charset_shows(const char *text, charset_id cs)
     return 1;
 }
 
+// The table is shared by the threads of the threaded record path, which say
+// their messages (in the German catalogue, texts above ASCII) side by side.
+static pthread_mutex_t converted_lock = PTHREAD_MUTEX_INITIALIZER;
+
+static const char *converted_text_of(const char *text, charset_id cs);
+
 const char *charset_text(const char *text, charset_id cs)
 {
     if (text == nullptr || cs == CHARSET_CP850 || !has_high_byte(text))
         return text;
+    pthread_mutex_lock(&converted_lock);
+    const char *copy = converted_text_of(text, cs);
+    pthread_mutex_unlock(&converted_lock);
+    return copy;
+}
+
+static const char *converted_text_of(const char *text, charset_id cs)
+{
     size_t at = slot_of(text, cs);
     for (size_t tries = 0; tries < CONVERTED_SLOTS; tries++, at = (at + 1) % CONVERTED_SLOTS) {
         converted_text &slot = converted[at];

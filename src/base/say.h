@@ -10,7 +10,18 @@
 // Catalogue texts among the arguments go through say_text, so that they show
 // in the terminal's character set; every other argument (file names, names
 // and text from the log) is passed as it is.
+//
+// Text kept back: a thread of the threaded record path must not write to the
+// console while the main thread does, and its text must come out where one
+// thread would have written it. While a thread's say_into is set, every
+// say_ function above (but say_status) keeps its text in that sink under
+// the key say_key instead of writing it, after the same test of verbose;
+// the main thread later writes the sinks out with say_sinks_flush, merged in
+// the order of their keys.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "base/charset.h"
 
@@ -26,6 +37,24 @@ void say_status_clear();
 // Writes len bytes as they are to standard error unless verbose is 0; used
 // to echo log text that may hold any byte.
 void say_warning_bytes(const char *text, unsigned long len);
+
+// Texts kept under their keys, in the order they were said. The keys of one
+// sink never go down; an empty sink is all zero.
+struct say_sink {
+    char *buf;    // the pieces, each a say_piece and its bytes
+    size_t len, cap;
+    size_t done;  // the pieces before this offset have been written out
+    size_t last;  // 1 + the offset of the last piece, 0 for none
+};
+extern __thread say_sink *say_into;
+extern __thread uint64_t say_key;
+// Writes out the pieces of the n sinks whose keys are below limit, all of
+// them in the order of their keys (of equal keys, the sink named first
+// first); the sinks keep what is left.
+void say_sinks_flush(say_sink *const *sinks, int n, uint64_t limit);
+// Forgets what a sink holds (its memory is kept for the next use).
+void say_sink_clear(say_sink *s);
+void say_sink_free(say_sink *s);
 
 // The character set of catalogue texts on the console: code page 850, the
 // catalogue's own bytes, until start-up sets it from the locale (UTF-8 or

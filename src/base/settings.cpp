@@ -1,17 +1,20 @@
 // base/settings.cpp -- every setting is defined here and nowhere else.
 #include "base/settings.h"
 
-int verbose, debug_mode, time_me, local_time, ignore_hist, hourly_graph, hourly_stats;
-int shade_groups, hlite_groups, mangle_agent, incremental, thread_count;
+LINE_APART int verbose, debug_mode;
+int time_me, local_time, ignore_hist, hourly_graph, hourly_stats;
+int shade_groups, hlite_groups, incremental, thread_count;
+LINE_APART int mangle_agent;
 const char *hname, *log_fname, *out_dir, *hist_fname, *state_fname, *lock_fname, *msg_title;
 const char *geo_fname;
 const char *const *log_names;
 int log_count;
-int ntop_sites, ntop_urls, ntop_refs, ntop_agents, ntop_ctrys;
+int ntop_sites, ntop_urls, ntop_ctrys;
+LINE_APART int ntop_refs, ntop_agents;
 int ntop_notfound, ntop_browsers, ntop_systems, ntop_robots;
 const char *agent_rules;
-uint32_t total_rec, ign_rec, bad_rec;
-int good_rec;
+LINE_APART uint32_t total_rec, ign_rec, bad_rec;
+LINE_APART int good_rec;
 
 // The build gives the version from the project's one place (CMakeLists.txt).
 #if !defined(STATMILL_VERSION) || !defined(STATMILL_EDIT_LEVEL)

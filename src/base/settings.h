@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// Kept on a cache line of its own: a variable that the main thread of the
+// threaded record path writes for every record, or that the other threads
+// read for every record. Sharing a line, the threads would take it from
+// each other at every write (which cost the main thread most of its time).
+#define LINE_APART alignas(64)
+
 extern int verbose;       // 2 progress+warnings, 1 warnings only, 0 neither
 extern int debug_mode;    // messages about rejected log text also show the text
 extern int time_me;       // run summary even when verbose < 2

@@ -9,6 +9,8 @@
 #include "lang/lang.h"
 #include "record/loop.h"
 #include "record/process.h"
+#include "record/threads.h"
+#include "tally/parts.h"
 
 int logs_unopened, logs_damaged;
 uint64_t lines_resumed;
@@ -46,34 +48,81 @@ log_reader *open_run_logs(const char *const *names, int n)
 
 // The start of a log: what a previous run counted of it is skipped, and
 // counted as ignored lines in the run summary.
-static void begin_log(const log_reader *r)
+static void begin_log(const char *name, uint64_t skipped, int start)
 {
-    uint64_t skipped = log_skipped(r);
     total_rec += (uint32_t)skipped;
     ign_rec += (uint32_t)skipped;
-    lines_resumed += log_start(r) == LOG_RESUMED ? skipped : 0;
-    switch (log_start(r)) {
+    lines_resumed += start == LOG_RESUMED ? skipped : 0;
+    switch (start) {
     case LOG_RESUMED:
-        say_progress("%s %llu, %s\n", say_text(msg_log_skip), (unsigned long long)skipped,
-                     log_name(r));
+        say_progress("%s %llu, %s\n", say_text(msg_log_skip), (unsigned long long)skipped, name);
         break;
     case LOG_CHANGED:
-        say_warning("%s %s\n", say_text(msg_log_changed), log_name(r));
+        say_warning("%s %s\n", say_text(msg_log_changed), name);
         break;
     case LOG_CHANGED_LOST:
-        say_warning("%s %s\n", say_text(msg_log_lost), log_name(r));
+        say_warning("%s %s\n", say_text(msg_log_lost), name);
         break;
     default:
         break;
     }
 }
 
+static void end_log(const char *name, int damaged)
+{
+    if (damaged) {
+        say_error("%s %s\n", say_text(msg_log_damaged), name);
+        logs_damaged++;
+    }
+}
+
+// The threaded record path's loop: the same steps as below, in the same
+// order, told by threaded_loop.
+static void read_log_threaded()
+{
+    for (;;) {
+        int stop = threaded_loop();
+        if (stop == LOOP_END)
+            break;
+        const log_event *e = threaded_event();
+        switch (stop) {
+        case LOOP_NEW_MONTH:
+            month_close();
+            threaded_count_waiting();
+            break;
+        case LOOP_LOG_START:
+            begin_log(e->name, e->skipped, e->start);
+            break;
+        case LOOP_LOG_END:
+            end_log(e->name, e->damaged);
+            break;
+        default:
+            if (progress_due()) {
+                threaded_say_all();  // the line comes after what was said before it
+                progress_tick_at(total_rec, threaded_share());
+            }
+            break;
+        }
+    }
+    tally_threads_stop();  // before the batches the parts read from go
+    threaded_stop();
+}
+
+int run_workers;
+
 void read_log(log_reader *r)
 {
     progress_start(r);
+    if (run_workers > 0 && threaded_start(r, run_workers) == 0) {
+        read_log_threaded();
+        progress_end();
+        return;
+    }
+    // Read in one thread; tables already split count in every part here.
+    tally_threads_stop();
     int more = log_current(r) >= 0 || next_log(r);
     while (more) {
-        begin_log(r);
+        begin_log(log_name(r), log_skipped(r), log_start(r));
         for (;;) {
             int stop = record_loop(r);
             if (stop == LOOP_END)
@@ -85,11 +134,9 @@ void read_log(log_reader *r)
                 progress_tick(total_rec);
             }
         }
-        if (log_damaged(r)) {
-            say_error("%s %s\n", say_text(msg_log_damaged), log_name(r));
-            logs_damaged++;
-        }
+        end_log(log_name(r), log_damaged(r));
         more = next_log(r);
     }
+    tally_sync();
     progress_end();
 }

@@ -16,6 +16,9 @@ log_reader *open_run_logs(const char *const *names, int n);
 // the start of each log what a previous run counted of it, at its end the
 // damage that stopped it, if any.
 void read_log(log_reader *r);
+// Worker threads of the threaded record path for read_log, 0 to read in
+// one thread (the tally parts are the caller's; see record/threads.h).
+extern int run_workers;
 
 // What the reading found, for the end of run.
 extern int logs_unopened;       // logs named that could not be opened

@@ -32,7 +32,18 @@ void progress_start(const log_reader *r)
     started = last_drawn = seconds_now();
 }
 
+int progress_due()
+{
+    return reader != nullptr && (!drawn || seconds_now() - last_drawn >= 0.5);
+}
+
 void progress_tick(unsigned long lines)
+{
+    if (reader != nullptr)
+        progress_tick_at(lines, log_progress(reader));
+}
+
+void progress_tick_at(unsigned long lines, double share)
 {
     if (reader == nullptr)
         return;
@@ -40,7 +51,7 @@ void progress_tick(unsigned long lines)
     if (drawn && t - last_drawn < 0.5)
         return;
     last_drawn = t;
-    double share = log_progress(reader), spent = t - started;
+    double spent = t - started;
     if (share <= 0 || spent <= 0)
         return;
     double left = spent / share - spent;

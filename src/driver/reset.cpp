@@ -21,6 +21,7 @@ void reset_run()
     top_agents = nullptr;
     top_notfound = nullptr;
     top_browsers = top_systems = top_robots = nullptr;
+    tally_split(1, 0);  // one table, counted in by the main thread
     clear_month();  // the counters, the five tables and those of the kinds
     clear_agent_kinds();
     dt_site = 0;

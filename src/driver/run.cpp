@@ -15,6 +15,7 @@
 #include "base/say.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "base/wait.h"
 #include "config/config.h"
 #include "driver/geo_start.h"
 #include "driver/logs.h"
@@ -26,6 +27,7 @@
 #include "persist/run_lock.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
+#include "record/threads.h"
 #include "report/index_page.h"
 #include "report/month_page.h"
 #include "tally/counters.h"
@@ -33,6 +35,7 @@
 #include "tally/hashtab.h"
 #include "tally/kinds.h"
 #include "tally/nlist.h"
+#include "tally/parts.h"
 
 // The options statmill has always had, then those added since (-L, -j).
 static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:";
@@ -179,6 +182,24 @@ static void settle_host_name()
         hname = "localhost";
 }
 
+// The threads of the run, decided once the logs are open and before
+// anything is counted (the state restore counts into the tables, which
+// must be split into their parts first).
+static void plan_run_threads()
+{
+    run_workers = 0;
+    int threads = threads_for_run(thread_count, processors_online(), log_total_bytes(log_in));
+    if (threads < 2)
+        return;
+    int parts;
+    plan_threads(threads, &run_workers, &parts);
+    if (parts == 0)
+        return;
+    tally_split(parts, 1);
+    if (tally_threads_start(parts) != 0)
+        tally_split(1, 0);  // the main thread counts in the tables itself
+}
+
 static void print_summary()
 {
     struct tms t;
@@ -291,6 +312,7 @@ int run(int argc, char **argv)
         say_progress("%s\n", say_text(msg_ign_hist));
     else
         get_history();
+    plan_run_threads();
     if (incremental)
         restore_state();
     alloc_top_tables();

@@ -19,7 +19,11 @@ struct log_struct {
     char agent[AGENT_SIZE];        // the user agent with its quotes
 };
 
-extern log_struct log_rec;
+// The parsed record, the line buffers and the lengths are each thread's own
+// (__thread: a plain thread-local variable, read without a call), so that
+// threads may parse lines side by side; the single-threaded path runs in
+// the main thread and sees them as plain globals.
+extern __thread log_struct log_rec;
 
 // The lengths of log_rec's text fields, as parse_record leaves them and as
 // the cleanup then changes them, handed on to the tallies, so that no
@@ -31,14 +35,14 @@ struct log_lengths {
     // name the agent from this; the field in log_rec is cut to 63.
     size_t agent_at, agent_whole;
 };
-extern log_lengths log_len;
-extern char buffer[LOG_LINE_SIZE];  // the current line, split in place by fmt_logrec
+extern __thread log_lengths log_len;
+extern __thread char buffer[LOG_LINE_SIZE];  // the current line, split in place by fmt_logrec
 // The current line as read, untouched, for messages: tmp_buf_len bytes, the
 // line feed included when the line had one. It points into the reader's
 // block and stays valid until the next line is read.
-extern const char *tmp_buf;
-extern size_t tmp_buf_len;
-extern size_t buffer_len;       // characters of the line in buffer (line feed included)
+extern __thread const char *tmp_buf;
+extern __thread size_t tmp_buf_len;
+extern __thread size_t buffer_len;       // characters of the line in buffer (line feed included)
 
 // Splits buffer into fields in place: blanks outside quotes, brackets and
 // parentheses become NULs. Stops at the first NUL or at buffer_len.

@@ -20,23 +20,25 @@
 #include "input/logrec.h"
 #include "lang/lang.h"
 
-log_struct log_rec;
-log_lengths log_len;
-char buffer[LOG_LINE_SIZE];
-const char *tmp_buf = "";
-size_t tmp_buf_len;
-size_t buffer_len;
+// Each thread that parses lines has its own line, record and working state
+// (see logrec.h); nothing here is shared between threads.
+__thread log_struct log_rec;
+__thread log_lengths log_len;
+__thread char buffer[LOG_LINE_SIZE];
+__thread const char *tmp_buf = "";
+__thread size_t tmp_buf_len;
+__thread size_t buffer_len;
 
 // End of the line in buffer: the line feed, or the first NUL, or buffer_len.
-static size_t line_end;
+static __thread size_t line_end;
 // Where the line was split: bit i of block b (the MASK_BLOCK_SIZE bytes from
 // 64 * b on) set for a separator at 64 * b + i, blocks [0, sep_blocks) in use. The field copy finds a field's
 // end here without scanning for it again.
 enum { MASK_BLOCK_SIZE = 64, LINE_MASK_BLOCKS = LOG_LINE_SIZE / MASK_BLOCK_SIZE };
 // One block more, always 0, so that two blocks can be read from any block
 // in use. sep_limit is one past the last separator (0 when there is none).
-static uint64_t sep_mask[LINE_MASK_BLOCKS + 1];
-static size_t sep_blocks, sep_limit;
+static __thread uint64_t sep_mask[LINE_MASK_BLOCKS + 1];
+static __thread size_t sep_blocks, sep_limit;
 
 // Characters that change the walk's state: blank, quote, brackets, parentheses.
 struct special_chars {
@@ -177,9 +179,9 @@ static inline __attribute__((always_inline)) size_t scan_field(size_t base)
 struct block_masks {
     uint64_t blank, quote, bracket, nul;  // bracket: any of [ ] ( )
 };
-static block_masks masks[LINE_MASK_BLOCKS];
+static __thread block_masks masks[LINE_MASK_BLOCKS];
 
-int parse_avx2 = -1;
+LINE_APART int parse_avx2 = -1;
 
 int cpu_has_avx2()
 {
@@ -278,7 +280,7 @@ static inline uint64_t prefix_xor(uint64_t x)
 }
 
 // Per block, the brackets and parentheses outside quotes.
-static uint64_t bracket_out[LINE_MASK_BLOCKS];
+static __thread uint64_t bracket_out[LINE_MASK_BLOCKS];
 
 // Clears the separator bits of the line's positions [lo, hi).
 static void clear_seps(size_t lo, size_t hi)
@@ -391,7 +393,7 @@ void fmt_logrec()
 
 // Set once fmt_logrec has split the whole line; until then each field's end
 // is found by scan_field.
-static int split_done;
+static __thread int split_done;
 
 // 1 when pos is at the line's end, a NUL there included.
 // Once the line is split, NULs are separators and line_end is exact.

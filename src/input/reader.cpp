@@ -437,6 +437,8 @@ double log_progress(const log_reader *r)
     return (double)read / (double)r->total_size;
 }
 
+uint64_t log_total_bytes(const log_reader *r) { return r->size_unknown ? 0 : r->total_size; }
+
 log_reader *open_log(const char *name)
 {
     log_reader *r = new_log_reader();

@@ -72,6 +72,9 @@ int log_damaged(const log_reader *r);
 void close_log(log_reader *r);
 // Share of the logs read so far, 0..1, or -1 when unknown (a pipe among them).
 double log_progress(const log_reader *r);
+// The bytes of all logs of the list as stored (compressed ones as they are),
+// or 0 when unknown (a pipe among them).
+uint64_t log_total_bytes(const log_reader *r);
 
 // A reader of one log, started: new_log_reader, add_log and next_log in one.
 log_reader *open_log(const char *name);

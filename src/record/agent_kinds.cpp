@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "agents/agents.h"
+#include "base/settings.h"
 #include "tally/kinds.h"
 
 enum { KINDS_MAX = 1 << 18 };   // distinct agents held at once
@@ -27,7 +28,7 @@ struct kind_slot {
 
 static kind_slot *slots;
 static size_t slot_count;  // a power of two, 0 before the first agent
-static kind_entry *last;   // what kinds_of_agent returned last
+LINE_APART static kind_entry *last;  // what kinds_of_agent returned last
 size_t agent_kinds_held, agent_kinds_classified;
 
 void clear_agent_kinds()

@@ -10,6 +10,7 @@
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "record/process.h"
+#include "record/steps.h"
 #include "tally/record_tally.h"
 
 // Echoes log text as "%s" would: up to its first NUL.
@@ -18,8 +19,7 @@ static void echo_text(const char *text, size_t len)
     say_warning_bytes(text, strnlen(text, len));
 }
 
-// A line that filled the whole read: counted as bad, the rest of it dropped.
-static void drop_oversized(log_reader *r, const char *part, size_t len)
+void drop_oversized_line(log_reader *r, const char *part, size_t len)
 {
     say_warning("%s", say_text(msg_big_rec));
     if (debug_mode) {
@@ -28,7 +28,6 @@ static void drop_oversized(log_reader *r, const char *part, size_t len)
     } else {
         say_warning("\n");
     }
-    bad_rec++;
     int dropped = 0;
     while (part[len - 1] != '\n') {
         len = read_part(r, &part, LOG_LINE_SIZE - 1);
@@ -42,15 +41,12 @@ static void drop_oversized(log_reader *r, const char *part, size_t len)
         say_warning("\n");
 }
 
-// line: the line's number in its log.
-static void reject_line(uint64_t line)
+int say_rejected_line(uint64_t line)
 {
     if (line == 1 && strncmp(buffer, "format=", 7) == 0) {
-        ign_rec++;
         say_progress("%s\n", say_text(msg_ign_nscp));
-        return;
+        return 1;
     }
-    bad_rec++;
     say_warning("%s (%llu)", say_text(msg_bad_rec), (unsigned long long)line);
     if (debug_mode) {
         say_warning(":\n");
@@ -59,6 +55,7 @@ static void reject_line(uint64_t line)
     } else {
         say_warning("\n");
     }
+    return 0;
 }
 
 // Hands the host of the line after this one to the tallies to look up
@@ -81,7 +78,8 @@ int record_loop(log_reader *r)
     while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
         int tick = (++total_rec & 0xFFFF) == 0;
         if (len == LOG_LINE_SIZE - 1) {
-            drop_oversized(r, part, len);
+            drop_oversized_line(r, part, len);
+            bad_rec++;
         } else {
             tmp_buf = part;
             tmp_buf_len = len;
@@ -89,9 +87,12 @@ int record_loop(log_reader *r)
             buffer[len] = '\0';
             buffer_len = len;
             look_ahead(r);
-            if (parse_record() == 0)
-                reject_line(log_line_number(r));
-            else if (process_record() == RECORD_NEW_MONTH)
+            if (parse_record() == 0) {
+                if (say_rejected_line(log_line_number(r)))
+                    ign_rec++;
+                else
+                    bad_rec++;
+            } else if (process_record() == RECORD_NEW_MONTH)
                 return LOOP_NEW_MONTH;
         }
         if (tick)

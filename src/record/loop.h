@@ -3,8 +3,9 @@
 
 struct log_reader;
 
-// Why record_loop returned.
-enum { LOOP_END, LOOP_NEW_MONTH, LOOP_TICK };
+// Why record_loop returned (the first three), or the threaded record loop
+// (record/threads.h), which also returns where a log begins and ends.
+enum { LOOP_END, LOOP_NEW_MONTH, LOOP_TICK, LOOP_LOG_START, LOOP_LOG_END };
 
 // Reads the lines of the current log, counts them, rejects those that are
 // not records and processes the others, until one of these:

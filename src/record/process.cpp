@@ -12,18 +12,16 @@
 #include "lang/lang.h"
 #include "record/cleanup.h"
 #include "record/kinds.h"
+#include "record/steps.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
 #include "tally/nlist.h"
+#include "tally/parts.h"
 #include "tally/record_tally.h"
 
 const char *const log_month[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-struct rec_time {
-    int year, month, day, hour, min, sec;
-};
 
 // The number at pos of the date text, read as atoi reads it; positions past
 // the text's end read as no digits.
@@ -56,11 +54,8 @@ static int usual_date(const char *dt, size_t len)
 
 static int two_digits(const char *p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
-// Reads the record's date; 0 when it is bad.
-static int read_date(rec_time *t)
+int read_date(const char *dt, size_t len, rec_time *t)
 {
-    const char *dt = log_rec.datetime;
-    size_t len = log_len.datetime;
     t->month = len >= 7 ? month_number(dt + 4) : 0;
     if (usual_date(dt, len)) {
         t->year = two_digits(dt + 8) * 100 + two_digits(dt + 10);
@@ -92,8 +87,7 @@ static void start_month_at(const rec_time *t)
     f_day = l_day = t->day;
 }
 
-// 1 when the previous run has counted the record already.
-static int seen_before(const rec_time *t)
+int seen_before(const rec_time *t)
 {
     char stamp[72];  // a valid date gives 14 digits; the room is for the compiler's proof
     snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", t->year, t->month, t->day,
@@ -150,12 +144,7 @@ static void settle_late(rec_time *t)
     t->sec = cur_sec;
 }
 
-// Moves the current hour and day to the record's, closing them; a late
-// record is first moved to the current time. Returns 1 when the record
-// begins a new month, which its caller closes before the record is counted
-// (hour and day close first, so the closed month's report holds its last
-// day's distinct sites and its last hour's peak).
-static int advance_time(rec_time *t)
+int advance_time(rec_time *t)
 {
     if (cur_month == 0)
         start_month_at(t);
@@ -171,10 +160,7 @@ static int advance_time(rec_time *t)
         cur_hour = t->hour;
     }
     if (new_day || new_month) {
-        if (cur_day >= 1 && cur_day <= 31)
-            tm_site[cur_day - 1] = dt_site;
-        dt_site = 0;
-        del_hlist(&sd_htab);
+        tally_close_day(cur_day);
         cur_day = t->day;
     }
     if (new_month)
@@ -184,18 +170,17 @@ static int advance_time(rec_time *t)
     return 0;
 }
 
-// Most lists are empty; the call is saved for them.
-static nlist *match(nlist *list, const char *str, size_t len)
+nlist *match_list(nlist *list, const char *str, size_t len)
 {
     return list != nullptr ? isinlist_len(list, str, len) : nullptr;
 }
 
-static int ignored()
+int record_ignored(const log_struct *rec, const log_lengths *len)
 {
-    return match(ignored_sites, log_rec.hostname, log_len.hostname) ||
-           match(ignored_urls, log_rec.url, log_len.url) ||
-           match(ignored_agents, log_rec.agent, log_len.agent) ||
-           match(ignored_refs, log_rec.refer, log_len.refer);
+    return match_list(ignored_sites, rec->hostname, len->hostname) ||
+           match_list(ignored_urls, rec->url, len->url) ||
+           match_list(ignored_agents, rec->agent, len->agent) ||
+           match_list(ignored_refs, rec->refer, len->refer);
 }
 
 // The tables that ran out of memory, each with its message and its name.
@@ -213,9 +198,8 @@ static void report_failed_tallies(int failed)
         say_warning("%s %s\n", say_text(msg_nomem_a), log_rec.agent);
 }
 
-static void count_counters(const rec_time *t, int is_file)
+void count_counters(const rec_time *t, uint64_t size, int is_file)
 {
-    uint64_t size = log_rec.xfer_size;
     int d = t->day - 1, h = t->hour;
     t_xfer += (double)size;
     tm_xfer[d] += (double)size;
@@ -231,50 +215,45 @@ static void count_counters(const rec_time *t, int is_file)
     }
 }
 
-// Group entries are named by the pattern; the tally functions get a copy
-// they may change, never the list entry itself.
+void match_groups(const log_struct *rec, const log_lengths *len, const char **groups)
+{
+    nlist *const lists[4] = {group_urls, group_sites, group_refs, group_agents};
+    const char *const texts[4] = {rec->url, rec->hostname, rec->refer, rec->agent};
+    const size_t lens[4] = {len->url, len->hostname, len->refer, len->agent};
+    for (int k = GROUP_URL; k <= GROUP_AGENT; k++) {
+        const nlist *g = match_list(lists[k], texts[k], lens[k]);
+        groups[k] = g != nullptr ? g->string : nullptr;
+    }
+}
+
 static void count_groups(int is_file)
 {
-    uint64_t size = log_rec.xfer_size;
-    char name[NLIST_SIZE + 20];
-    nlist *g;
-    if ((g = match(group_urls, log_rec.url, log_len.url)) != nullptr) {
-        snprintf(name, sizeof name, "%s", g->string);
-        if (put_unode(name, NODE_GROUP, 1, size, &ul_bogus, &um_htab))
-            say_warning("%s %s\n", say_text(msg_nomem_u), g->string);
-    }
-    if ((g = match(group_sites, log_rec.hostname, log_len.hostname)) != nullptr) {
-        snprintf(name, sizeof name, "%s", g->string);
-        if (put_hnode(name, NODE_GROUP, 1, (uint32_t)is_file, size, &ul_bogus, &sm_htab))
-            say_warning("%s %s\n", say_text(msg_nomem_mh), g->string);
-    }
-    if ((g = match(group_refs, log_rec.refer, log_len.refer)) != nullptr) {
-        snprintf(name, sizeof name, "%s", g->string);
-        if (put_rnode(name, NODE_GROUP, 1, &ul_bogus, &rm_htab))
-            say_warning("%s %s\n", say_text(msg_nomem_r), g->string);
-    }
-    if ((g = match(group_agents, log_rec.agent, log_len.agent)) != nullptr) {
-        snprintf(name, sizeof name, "%s", g->string);
-        if (put_anode(name, NODE_GROUP, 1, &ul_bogus, &am_htab))
-            say_warning("%s %s\n", say_text(msg_nomem_a), g->string);
-    }
+    const char *groups[4];
+    match_groups(&log_rec, &log_len, groups);
+    for (int k = GROUP_URL; k <= GROUP_AGENT; k++)
+        if (groups[k] != nullptr)
+            tally_group(k, groups[k], log_rec.xfer_size, (uint32_t)is_file);
 }
 
 // The ignore lists, then the counting: what is left of a record once the
 // time has moved to it.
 static void count_record(const rec_time *t)
 {
-    if (ignored()) {
+    if (record_ignored(&log_rec, &log_len)) {
         ign_rec++;
         return;
     }
     response[resp_row(log_rec.resp_code)].count++;
     int is_file = log_rec.resp_code == 200;
-    int failed = tally_record(&log_rec, &log_len);
-    if (failed)
-        report_failed_tallies(failed);
+    if (tally_parts == 1) {
+        int failed = tally_record(&log_rec, &log_len);
+        if (failed)
+            report_failed_tallies(failed);
+    } else {
+        tally_record_apart(&log_rec, &log_len);
+    }
     count_kinds();
-    count_counters(t, is_file);
+    count_counters(t, log_rec.xfer_size, is_file);
     count_groups(is_file);
 }
 
@@ -288,16 +267,9 @@ int process_record()
     // nothing but its fields, which are then not used.
     clean_record(&log_len);
     rec_time t;
-    if (!read_date(&t)) {
+    if (!read_date(log_rec.datetime, log_len.datetime, &t)) {
         bad_rec++;
-        say_warning("%s", say_text(msg_bad_date));
-        if (debug_mode) {
-            say_warning(":\n");
-            say_warning_bytes(tmp_buf, strnlen(tmp_buf, tmp_buf_len));
-            say_warning("\n");
-        } else {
-            say_warning("\n");
-        }
+        say_bad_date(tmp_buf, tmp_buf_len);
         return RECORD_DONE;
     }
     good_rec = 1;
@@ -313,11 +285,27 @@ int process_record()
     return RECORD_DONE;
 }
 
-void count_waiting_record()
+void begin_new_month(const rec_time *t)
 {
-    const rec_time *t = &waiting_time;
     cur_month = t->month;
     cur_year = t->year;
     f_day = l_day = t->day;
-    count_record(t);
+}
+
+void say_bad_date(const char *line, size_t len)
+{
+    say_warning("%s", say_text(msg_bad_date));
+    if (debug_mode) {
+        say_warning(":\n");
+        say_warning_bytes(line, strnlen(line, len));
+        say_warning("\n");
+    } else {
+        say_warning("\n");
+    }
+}
+
+void count_waiting_record()
+{
+    begin_new_month(&waiting_time);
+    count_record(&waiting_time);
 }

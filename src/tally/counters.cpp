@@ -7,18 +7,22 @@
 #include "tally/country.h"
 #include "tally/hashtab.h"
 #include "tally/kinds.h"
+#include "tally/parts.h"
 
-uint32_t t_hit, t_file, t_site, t_url, t_ref, t_agent;
-double t_xfer;
-uint32_t tm_hit[31], tm_file[31], tm_site[31];
-double tm_xfer[31];
-uint32_t th_hit[24], th_file[24];
-double th_xfer[24];
-uint32_t mh_hit;
-int f_day = 1, l_day = 1;
-uint32_t ht_hit;
-uint32_t dt_site;
-response_code response[RESPONSE_ROWS];
+// Written for every record (see LINE_APART).
+LINE_APART uint32_t t_hit, t_file;
+uint32_t t_site, t_url, t_ref, t_agent;
+LINE_APART double t_xfer;
+LINE_APART uint32_t tm_hit[31], tm_file[31];
+uint32_t tm_site[31];
+LINE_APART double tm_xfer[31];
+LINE_APART uint32_t th_hit[24], th_file[24];
+LINE_APART double th_xfer[24];
+LINE_APART uint32_t mh_hit;
+LINE_APART int f_day = 1, l_day = 1;
+LINE_APART uint32_t ht_hit;
+LINE_APART uint32_t dt_site;
+LINE_APART response_code response[RESPONSE_ROWS];
 
 hnode **top_sites;
 unode **top_urls;
@@ -73,6 +77,7 @@ void init_counters()
 
 void clear_month()
 {
+    tally_sync();  // the parts of the threaded record path have counted everything
     init_counters();
     del_hlist(&sd_htab);
     del_ulist(&um_htab);

@@ -3,8 +3,11 @@
 
 #include <cstdio>
 
-int cur_year, cur_month, cur_day, cur_hour, cur_min, cur_sec;
-int check_dup;
+#include "base/settings.h"
+
+// Written for every record (see LINE_APART).
+LINE_APART int cur_year, cur_month, cur_day, cur_hour, cur_min, cur_sec;
+LINE_APART int check_dup;
 char cur_tstamp[16] = "00000000000000";
 
 void reset_current_time()

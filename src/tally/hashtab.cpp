@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/say.h"
+#include "base/settings.h"
 #include "lang/lang.h"
 #include "tally/nlist.h"
 #include "tally/node_store.h"
@@ -19,17 +20,75 @@ unode_table um_htab;
 rnode_table rm_htab;
 anode_table am_htab;
 uint32_t ul_bogus;
+LINE_APART int tally_parts = 1, tally_apart;
 
 static const char direct_request[] = "- (Direct Request)";
 
-// Counts the emptyings of the day's site table: a month node's day_twin is
-// valid only while its day_gen equals this.
-static uint32_t day_gen = 1;
+// What each part keeps besides its index and pool. The parts are apart in
+// memory, so that two threads counting in two parts do not share a line.
+struct alignas(64) part_state {
+    // Counts the emptyings of the part's day table: a month node's day_twin
+    // is valid only while its day_gen equals this.
+    uint32_t day_gen;
+    // The month nodes of the day's sites not yet in the day's table, in the
+    // order of their first record of the day.
+    hnode **day_sites;
+    size_t day_sites_len, day_sites_cap;
+    // Where the part counts its new entries: the month's counters with one
+    // part, else its own counts (own) until tally_fold.
+    uint32_t *t_site, *dt_site, *t_url, *t_ref, *t_agent;
+    uint32_t own[5];
+};
+static part_state parts[TALLY_PARTS_MAX] = {
+    {1, nullptr, 0, 0, &t_site, &dt_site, &t_url, &t_ref, &t_agent, {}},
+};
 
-// The month nodes of the day's sites not yet in the day's table, in the
-// order of their first record of the day.
-static hnode **day_sites;
-static size_t day_sites_len, day_sites_cap;
+void tally_split(int k, int apart)
+{
+    tally_parts = k < 1 ? 1 : k > TALLY_PARTS_MAX ? TALLY_PARTS_MAX : k;
+    tally_apart = apart || tally_parts > 1;
+    for (int p = 0; p < TALLY_PARTS_MAX; p++) {
+        part_state *s = &parts[p];
+        if (s->day_gen == 0)
+            s->day_gen = 1;
+        memset(s->own, 0, sizeof s->own);
+        if (!tally_apart) {
+            s->t_site = &t_site;
+            s->dt_site = &dt_site;
+            s->t_url = &t_url;
+            s->t_ref = &t_ref;
+            s->t_agent = &t_agent;
+        } else {
+            s->t_site = &s->own[0];
+            s->dt_site = &s->own[1];
+            s->t_url = &s->own[2];
+            s->t_ref = &s->own[3];
+            s->t_agent = &s->own[4];
+        }
+    }
+}
+
+void tally_fold()
+{
+    if (!tally_apart)
+        return;
+    for (int p = 0; p < tally_parts; p++) {
+        part_state *s = &parts[p];
+        t_site += s->own[0];
+        dt_site += s->own[1];
+        t_url += s->own[2];
+        t_ref += s->own[3];
+        t_agent += s->own[4];
+        memset(s->own, 0, sizeof s->own);
+    }
+}
+
+// The part of a name that is looked up without a part given: the part of
+// its bucket (the name cut to cap, as the tables store it).
+static int part_of_name(const char *str, size_t len, size_t cap)
+{
+    return tally_parts == 1 ? 0 : part_of_bucket(hash_len(str, len > cap ? cap : len));
+}
 
 static inline uint32_t char_value(char c) { return (uint32_t)(int32_t)(signed char)c; }
 
@@ -60,21 +119,22 @@ static void warn_big(const anode *) { say_warning("[new_anode] %s\n", say_text(m
 // counter for a non-group node and the hide test. Null when memory is
 // exhausted, with table and counter as they were.
 // h is the index hash of the cut name, or 0 to have it computed here.
+// p is the part of the name's bucket.
 template <typename Node, typename Table>
-static Node *get_node(Table *t, const char *str, size_t len, size_t cap, int type,
+static Node *get_node(Table *t, int p, const char *str, size_t len, size_t cap, int type,
                       uint32_t *ctr, nlist *hide, uint64_t h = 0)
 {
     size_t key = len > cap ? cap : len;
     bool group = type == NODE_GROUP;
     if (h == 0 || len > cap)
         h = name_hash64(str, key, group);
-    Node *n = index_find<Node>(&t->index, h, str, key, group);
+    Node *n = index_find<Node>(&t->index[p], h, str, key, group);
     if (n != nullptr)
         return n;
 
     if (len > cap)
         warn_big((const Node *)nullptr);
-    n = make_node<Node>(t, &t->index, str, key, h);
+    n = make_node<Node>(t->bucket, &t->pool[p], &t->index[p], str, key, h);
     if (n == nullptr)
         return nullptr;
     n->flag = type;
@@ -87,12 +147,15 @@ static Node *get_node(Table *t, const char *str, size_t len, size_t cap, int typ
     return n;
 }
 
+static void sync_day_part(int p);
+
 static int add_hnode(const char *str, size_t len, int type, uint32_t count, uint32_t file,
                      double xfer, uint32_t *ctr, hnode_table *htab)
 {
-    if (htab == &sd_htab && day_sites_len != 0)
-        sync_day_sites();
-    hnode *n = get_node<hnode>(htab, str, len, HNODE_CAP, type, ctr, hidden_sites);
+    int p = part_of_name(str, len, HNODE_CAP);
+    if (htab == &sd_htab && parts[p].day_sites_len != 0)
+        sync_day_part(p);
+    hnode *n = get_node<hnode>(htab, p, str, len, HNODE_CAP, type, ctr, hidden_sites);
     if (n == nullptr)
         return 1;
     n->count += count;
@@ -101,12 +164,12 @@ static int add_hnode(const char *str, size_t len, int type, uint32_t count, uint
     return 0;
 }
 
-static int add_unode(const char *str, size_t len, int type, uint32_t count, double xfer,
+static int add_unode(int p, const char *str, size_t len, int type, uint32_t count, double xfer,
                      uint32_t *ctr, unode_table *htab, uint64_t h = 0)
 {
     if (len > 0 && str[0] == '-')
         return 0;
-    unode *n = get_node<unode>(htab, str, len, UNODE_CAP, type, ctr, hidden_urls, h);
+    unode *n = get_node<unode>(htab, p, str, len, UNODE_CAP, type, ctr, hidden_urls, h);
     if (n == nullptr)
         return 1;
     n->count += count;
@@ -129,32 +192,42 @@ int put_hnode_xfer(const char *str, int type, uint32_t count, uint32_t file, dou
 int put_unode(const char *str, int type, uint32_t count, uint64_t xfer, uint32_t *ctr,
               unode_table *htab)
 {
-    return add_unode(str, strlen(str), type, count, (double)xfer, ctr, htab);
+    size_t len = strlen(str);
+    return add_unode(part_of_name(str, len, UNODE_CAP), str, len, type, count, (double)xfer, ctr,
+                     htab);
 }
 
 int put_unode_xfer(const char *str, int type, uint32_t count, double xfer, uint32_t *ctr,
                    unode_table *htab)
 {
-    return add_unode(str, strlen(str), type, count, xfer, ctr, htab);
+    size_t len = strlen(str);
+    return add_unode(part_of_name(str, len, UNODE_CAP), str, len, type, count, xfer, ctr, htab);
+}
+
+// Most records of a site are direct requests: the hash of their referrer's
+// name is taken once.
+LINE_APART static const uint64_t direct_hash =
+    name_hash64(direct_request, sizeof direct_request - 1, false);
+
+static int add_rnode(int p, const char *str, size_t len, uint64_t h, int type, uint32_t count,
+                     uint32_t *ctr, rnode_table *htab)
+{
+    rnode *n = get_node<rnode>(htab, p, str, len, RNODE_CAP, type, ctr, hidden_refs, h);
+    if (n == nullptr)
+        return 1;
+    n->count += count;
+    return 0;
 }
 
 int put_rnode_hashed(char *str, size_t len, uint64_t h, int type, uint32_t count,
                      uint32_t *ctr, rnode_table *htab)
 {
     if (len > 0 && str[0] == '-') {
-        // Most records of a site are direct requests: the rewritten name's
-        // hash is taken once.
-        static const uint64_t direct_hash =
-            name_hash64(direct_request, sizeof direct_request - 1, false);
         memcpy(str, direct_request, sizeof direct_request);
         len = sizeof direct_request - 1;
         h = type == NODE_GROUP ? 0 : direct_hash;
     }
-    rnode *n = get_node<rnode>(htab, str, len, RNODE_CAP, type, ctr, hidden_refs, h);
-    if (n == nullptr)
-        return 1;
-    n->count += count;
-    return 0;
+    return add_rnode(part_of_name(str, len, RNODE_CAP), str, len, h, type, count, ctr, htab);
 }
 
 int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *htab)
@@ -162,16 +235,22 @@ int put_rnode(char *str, int type, uint32_t count, uint32_t *ctr, rnode_table *h
     return put_rnode_hashed(str, strlen(str), 0, type, count, ctr, htab);
 }
 
-int put_anode_hashed(const char *str, size_t len, uint64_t h, int type, uint32_t count,
+static int add_anode(int p, const char *str, size_t len, uint64_t h, int type, uint32_t count,
                      uint32_t *ctr, anode_table *htab)
 {
     if (len > 0 && str[0] == '-')
         return 0;
-    anode *n = get_node<anode>(htab, str, len, ANODE_CAP, type, ctr, hidden_agents, h);
+    anode *n = get_node<anode>(htab, p, str, len, ANODE_CAP, type, ctr, hidden_agents, h);
     if (n == nullptr)
         return 1;
     n->count += count;
     return 0;
+}
+
+int put_anode_hashed(const char *str, size_t len, uint64_t h, int type, uint32_t count,
+                     uint32_t *ctr, anode_table *htab)
+{
+    return add_anode(part_of_name(str, len, ANODE_CAP), str, len, h, type, count, ctr, htab);
 }
 
 int put_anode(const char *str, int type, uint32_t count, uint32_t *ctr, anode_table *htab)
@@ -179,21 +258,46 @@ int put_anode(const char *str, int type, uint32_t count, uint32_t *ctr, anode_ta
     return put_anode_hashed(str, strlen(str), 0, type, count, ctr, htab);
 }
 
-// One step for the whole table: the heads, the index and the pool.
+// One step for the whole table: the heads, the indexes and the pools.
 template <typename Table> static void del_list(Table *t)
 {
     memset(t->bucket, 0, sizeof t->bucket);
-    index_clear(&t->index);
-    pool_empty(&t->pool);
+    for (int p = 0; p < TALLY_PARTS_MAX; p++) {
+        index_clear(&t->index[p]);
+        pool_empty(&t->pool[p]);
+    }
 }
 
 void del_hlist(hnode_table *htab)
 {
     if (htab == &sd_htab) {
-        day_gen++;
-        day_sites_len = 0;
+        for (int p = 0; p < TALLY_PARTS_MAX; p++) {
+            parts[p].day_gen++;
+            parts[p].day_sites_len = 0;
+        }
     }
     del_list(htab);
+}
+
+// The first bucket of part p (of tally_parts): the buckets b with
+// part_of_bucket(b) == p are [first_bucket(p), first_bucket(p + 1)).
+static unsigned first_bucket(int p)
+{
+    return (unsigned)((p * MAXHASH + tally_parts - 1) / tally_parts);
+}
+
+uint32_t close_day_part(int p)
+{
+    part_state *s = &parts[p];
+    unsigned lo = first_bucket(p), hi = first_bucket(p + 1);
+    memset(&sd_htab.bucket[lo], 0, (hi - lo) * sizeof sd_htab.bucket[0]);
+    index_clear(&sd_htab.index[p]);
+    pool_empty(&sd_htab.pool[p]);
+    s->day_gen++;
+    s->day_sites_len = 0;
+    uint32_t sites = *s->dt_site;
+    *s->dt_site = 0;
+    return sites;
 }
 void del_ulist(unode_table *htab) { del_list(htab); }
 void del_rlist(rnode_table *htab) { del_list(htab); }
@@ -250,38 +354,61 @@ void tally_prefetch_node(const node_index *ix, uint64_t hash)
 int put_unode_hashed(const char *str, size_t len, uint64_t hash, int type, uint32_t count,
                      uint64_t xfer, uint32_t *ctr, unode_table *htab)
 {
-    return add_unode(str, len, type, count, (double)xfer, ctr, htab, hash);
+    return add_unode(part_of_name(str, len, UNODE_CAP), str, len, type, count, (double)xfer, ctr,
+                     htab, hash);
 }
 
-static int remember_day_site(hnode *month)
+int count_url_part(int p, const char *str, size_t len, uint64_t hash, uint64_t xfer)
 {
-    if (day_sites_len == day_sites_cap) {
-        size_t cap = day_sites_cap ? day_sites_cap * 2 : 4096;
+    return add_unode(p, str, len, NODE_NORMAL, 1, (double)xfer, parts[p].t_url, &um_htab, hash);
+}
+
+int count_ref_part(int p, const char *str, size_t len, uint64_t hash)
+{
+    return add_rnode(p, str, len, hash, NODE_NORMAL, 1, parts[p].t_ref, &rm_htab);
+}
+
+int count_direct_part(int p)
+{
+    return add_rnode(p, direct_request, sizeof direct_request - 1, direct_hash, NODE_NORMAL, 1,
+                     parts[p].t_ref, &rm_htab);
+}
+
+int count_agent_part(int p, const char *str, size_t len, uint64_t hash)
+{
+    return add_anode(p, str, len, hash, NODE_NORMAL, 1, parts[p].t_agent, &am_htab);
+}
+
+static int remember_day_site(part_state *s, hnode *month)
+{
+    if (s->day_sites_len == s->day_sites_cap) {
+        size_t cap = s->day_sites_cap ? s->day_sites_cap * 2 : 4096;
         hnode **grown = tally_fail_alloc ? nullptr
-                                         : (hnode **)realloc(day_sites, cap * sizeof *grown);
+                                         : (hnode **)realloc(s->day_sites, cap * sizeof *grown);
         if (grown == nullptr)
             return 1;
-        day_sites = grown;
-        day_sites_cap = cap;
+        s->day_sites = grown;
+        s->day_sites_cap = cap;
     }
-    day_sites[day_sites_len++] = month;
+    s->day_sites[s->day_sites_len++] = month;
     return 0;
 }
 
-void sync_day_sites()
+static void sync_day_part(int p)
 {
-    size_t n = day_sites_len;
-    day_sites_len = 0;  // the day's table is no longer empty: the lookups below are ordinary
+    part_state *s = &parts[p];
+    size_t n = s->day_sites_len;
+    s->day_sites_len = 0;  // the day's table is no longer empty: the lookups below are ordinary
     for (size_t i = 0; i < n; i++) {
-        hnode *m = day_sites[i];
-        hnode *d = get_node<hnode>(&sd_htab, m->string, m->len, HNODE_CAP, NODE_NORMAL,
+        hnode *m = s->day_sites[i];
+        hnode *d = get_node<hnode>(&sd_htab, p, m->string, m->len, HNODE_CAP, NODE_NORMAL,
                                    &ul_bogus, hidden_sites);  // dt_site counted them already
         if (d == nullptr) {
             // Counted again when a later record finds room for it, as a
             // day node that could not be made is counted once it is.
             say_warning("%s %s\n", say_text(msg_nomem_dh), m->string);
             m->day_gen = 0;
-            dt_site--;
+            (*s->dt_site)--;
             continue;
         }
         d->count += m->day_count;
@@ -291,20 +418,27 @@ void sync_day_sites()
     }
 }
 
-void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
+void sync_day_sites()
+{
+    for (int p = 0; p < tally_parts; p++)
+        sync_day_part(p);
+}
+
+void put_site(int p, const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
               int *day_failed, int *month_failed)
 {
-    hnode *month = get_node<hnode>(&sm_htab, str, len, HNODE_CAP, NODE_NORMAL, &t_site,
+    part_state *s = &parts[p];
+    hnode *month = get_node<hnode>(&sm_htab, p, str, len, HNODE_CAP, NODE_NORMAL, s->t_site,
                                    hidden_sites, hash);
     double bytes = (double)xfer;
-    if (month != nullptr && sd_htab.index.used == 0) {
-        int known = month->day_gen == day_gen;
-        if (known || remember_day_site(month) == 0) {
+    if (month != nullptr && sd_htab.index[p].used == 0) {
+        int known = month->day_gen == s->day_gen;
+        if (known || remember_day_site(s, month) == 0) {
             if (!known) {
-                month->day_gen = day_gen;
+                month->day_gen = s->day_gen;
                 month->day_count = month->day_files = 0;
                 month->day_xfer = 0;
-                dt_site++;
+                (*s->dt_site)++;
             }
             month->day_count++;
             month->day_files += file;
@@ -316,17 +450,17 @@ void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_
             return;
         }
     }
-    if (day_sites_len != 0)
-        sync_day_sites();
+    if (s->day_sites_len != 0)
+        sync_day_part(p);
     hnode *day;
-    if (month != nullptr && month->day_gen == day_gen) {
+    if (month != nullptr && month->day_gen == s->day_gen) {
         day = month->day_twin;
     } else {
-        day = get_node<hnode>(&sd_htab, str, len, HNODE_CAP, NODE_NORMAL, &dt_site,
+        day = get_node<hnode>(&sd_htab, p, str, len, HNODE_CAP, NODE_NORMAL, s->dt_site,
                               hidden_sites, hash);
         if (month != nullptr && day != nullptr) {
             month->day_twin = day;
-            month->day_gen = day_gen;
+            month->day_gen = s->day_gen;
         }
     }
     *day_failed = day == nullptr;

@@ -8,6 +8,13 @@
 // and their names live in a pool that the table empties in one step.
 // The index and the pool are the tables' own (tally/node_store.h); readers
 // walk a table with tally/walk.h, never by its buckets.
+//
+// Parts: for the threaded record path the tables can be split into up to
+// TALLY_PARTS_MAX parts by bucket number, each part a run of buckets with an
+// index and a pool of its own, counted in by one thread. A bucket's chain
+// is then built by one part only, in the order its names came, so the
+// chains and every walk are what one table would have; the single-threaded
+// program has one part.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +22,7 @@
 
 enum { NODE_NORMAL = 0, NODE_HIDDEN = 1, NODE_GROUP = 2 };
 enum { MAXHASH = 2048 };
+enum { TALLY_PARTS_MAX = 8 };
 
 // Name capacities in characters (the terminator comes on top).
 enum { HNODE_CAP = 64, UNODE_CAP = 128, RNODE_CAP = 256, ANODE_CAP = 64 };
@@ -76,10 +84,24 @@ struct node_index {
     size_t used;
 };
 
-struct hnode_table { hnode *bucket[MAXHASH]; node_index index; node_pool pool; };
-struct unode_table { unode *bucket[MAXHASH]; node_index index; node_pool pool; };
-struct rnode_table { rnode *bucket[MAXHASH]; node_index index; node_pool pool; };
-struct anode_table { anode *bucket[MAXHASH]; node_index index; node_pool pool; };
+struct hnode_table { hnode *bucket[MAXHASH]; node_index index[TALLY_PARTS_MAX]; node_pool pool[TALLY_PARTS_MAX]; };
+struct unode_table { unode *bucket[MAXHASH]; node_index index[TALLY_PARTS_MAX]; node_pool pool[TALLY_PARTS_MAX]; };
+struct rnode_table { rnode *bucket[MAXHASH]; node_index index[TALLY_PARTS_MAX]; node_pool pool[TALLY_PARTS_MAX]; };
+struct anode_table { anode *bucket[MAXHASH]; node_index index[TALLY_PARTS_MAX]; node_pool pool[TALLY_PARTS_MAX]; };
+
+// The parts the tables are split into: 1 unless tally_split set more; and
+// whether the parts count their new entries apart (tally_apart).
+extern int tally_parts, tally_apart;
+// The part that holds bucket b: the buckets are shared out in runs.
+inline int part_of_bucket(unsigned b) { return (int)((b * (unsigned)tally_parts) / MAXHASH); }
+// Splits the empty tables into k parts (1..TALLY_PARTS_MAX). Without apart
+// (one part only, counted in by the main thread) a new entry raises the
+// month's counters (t_site, dt_site, t_url, t_ref, t_agent) at once; with
+// apart (parts counted in by threads of their own) each part counts its new
+// entries apart, and tally_fold adds them to the month's counters while no
+// part is at work.
+void tally_split(int k, int apart);
+void tally_fold();
 
 extern hnode_table sd_htab;  // sites of the current day
 extern hnode_table sm_htab;  // sites of the current month

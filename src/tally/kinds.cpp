@@ -38,7 +38,7 @@ knode *get_knode(const char *str, size_t len, uint64_t hash, knode_table *t)
         hash = name_hash64(str, len, false);
     knode *n = index_find<knode>(&t->index, hash, str, len, false);
     if (n == nullptr) {
-        n = counted(t, make_node<knode>(t, &t->index, str, len, hash));
+        n = counted(t, make_node<knode>(t->bucket, &t->pool, &t->index, str, len, hash));
     }
     return n;
 }
@@ -62,7 +62,7 @@ fnode *put_fnode(const char *url, size_t len, uint32_t count, fnode_table *t)
     uint64_t h = name_hash64(url, len, false);
     fnode *n = index_find<fnode>(&t->index, h, url, len, false);
     if (n == nullptr) {
-        n = counted(t, make_node<fnode>(t, &t->index, url, len, h));
+        n = counted(t, make_node<fnode>(t->bucket, &t->pool, &t->index, url, len, h));
         if (n == nullptr)
             return nullptr;
         if (isinlist(hidden_urls, n->string) != nullptr)
@@ -175,13 +175,13 @@ uint64_t tally_text_hash(const char *text, size_t len) { return name_hash64(text
 
 static const char direct_request[] = "- (Direct Request)";
 
-static int count_not_found(const log_struct *rec, const log_lengths *len)
+static int count_not_found(const kinds_record *rec)
 {
-    fnode *u = put_fnode(rec->url, len->url, 1, &nf_htab);
+    fnode *u = put_fnode(rec->url, rec->url_len, 1, &nf_htab);
     if (u == nullptr)
         return KINDS_FAILED_NOTFOUND;
     const char *ref = rec->refer;
-    size_t ref_len = len->refer;
+    size_t ref_len = rec->refer_len;
     if (ref_len == 0)
         return 0;
     if (ref[0] == '-') {
@@ -203,7 +203,7 @@ static void find_kind_nodes(kind_names *k)
     k->gen = knode_gen;
 }
 
-static int count_names(const log_struct *rec, kind_names *k)
+static int count_names(const kinds_record *rec, kind_names *k)
 {
     if (k->gen != knode_gen)
         find_kind_nodes(k);
@@ -221,16 +221,16 @@ static int count_names(const log_struct *rec, kind_names *k)
         }
         n->count++;
         n->files += rec->resp_code == 200;
-        n->xfer += (double)rec->xfer_size;
+        n->xfer += (double)rec->xfer;
     }
     return failed;
 }
 
-int tally_kinds(const log_struct *rec, const log_lengths *len, kind_names *k)
+int tally_kinds(const kinds_record *rec, kind_names *k)
 {
     int failed = 0;
     if (ntop_notfound != 0 && rec->resp_code == 404)
-        failed |= count_not_found(rec, len);
+        failed |= count_not_found(rec);
     if (k != nullptr)
         failed |= count_names(rec, k);
     return failed;

@@ -111,13 +111,19 @@ struct kind_names {
 // What tally_kinds could not count for want of memory.
 enum { KINDS_FAILED_NOTFOUND = 1, KINDS_FAILED_NAME = 2 };
 
-// The record path's door into these tables. Counts the record (rec and len
+// The record path's door into these tables. Counts the record (its fields
 // as tally_record left them) in the tables that are on: a record answered
 // with 404 under its URL and its referrer (a referrer "-" under
 // "- (Direct Request)", as the referrer table names it); the record's agent
 // under its browser and system, or, for a robot, under its robot name, when
 // k is not null. Returns the KINDS_FAILED_ bits.
-int tally_kinds(const log_struct *rec, const log_lengths *len, kind_names *k);
+struct kinds_record {  // what these tables read of a record
+    const char *url, *refer;
+    size_t url_len, refer_len;
+    int resp_code;
+    uint64_t xfer;
+};
+int tally_kinds(const kinds_record *rec, kind_names *k);
 // The 64-bit hash of text[0..len) that the tables use, for a table of the
 // caller's own: the record path's table of the agents it has named.
 uint64_t tally_text_hash(const char *text, size_t len);

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "base/say.h"
+#include "base/settings.h"
 #include "lang/lang.h"
 
-nlist *hidden_sites, *hidden_urls, *hidden_refs, *hidden_agents;
-nlist *ignored_sites, *ignored_urls, *ignored_refs, *ignored_agents;
-nlist *group_sites, *group_urls, *group_refs, *group_agents;
-nlist *index_alias;
+// Read by every thread of the threaded record path (see LINE_APART).
+LINE_APART nlist *hidden_sites, *hidden_urls, *hidden_refs, *hidden_agents;
+LINE_APART nlist *ignored_sites, *ignored_urls, *ignored_refs, *ignored_agents;
+LINE_APART nlist *group_sites, *group_urls, *group_refs, *group_agents;
+LINE_APART nlist *index_alias;
 nlist *html_head, *html_post, *html_tail;
 
 nlist *new_nlist(const char *str)

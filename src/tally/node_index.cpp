@@ -6,7 +6,9 @@
 
 #include "tally/node_store.h"
 
-int tally_fail_alloc;
+#include "base/settings.h"
+
+LINE_APART int tally_fail_alloc;
 
 static const uint64_t K1 = 0x9E3779B97F4A7C15ull;
 static const uint64_t K2 = 0xC2B2AE3D27D4EB4Full;

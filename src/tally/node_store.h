@@ -94,15 +94,16 @@ Node *index_find(const node_index *ix, uint64_t hash, const char *name, size_t l
 // Bucket of str[0..len) (hash() of hashtab.h for a terminated name).
 unsigned hash_len(const char *str, size_t len);
 
-// A new node named str[0..key) from the table's pool, zeroed but for its
-// name and length, put at the head of its name's bucket chain and into ix
+// A new node named str[0..key) from the pool, zeroed but for its name and
+// length, put at the head of its name's chain among the buckets and into ix
 // under h. Null when memory is exhausted, with the table as it was.
-template <typename Node, typename Table>
-Node *make_node(Table *t, node_index *ix, const char *str, size_t key, uint64_t h)
+template <typename Node>
+Node *make_node(Node **bucket, node_pool *pool, node_index *ix, const char *str, size_t key,
+                uint64_t h)
 {
     if (index_reserve(ix) != 0)
         return nullptr;
-    Node *n = (Node *)pool_alloc(&t->pool, sizeof(Node) + key + 1);
+    Node *n = (Node *)pool_alloc(pool, sizeof(Node) + key + 1);
     if (n == nullptr)
         return nullptr;
     *n = Node{};
@@ -111,8 +112,8 @@ Node *make_node(Table *t, node_index *ix, const char *str, size_t key, uint64_t 
     n->string[key] = '\0';
     n->len = (uint32_t)key;
     unsigned b = hash_len(n->string, key);
-    n->next = t->bucket[b];
-    t->bucket[b] = n;
+    n->next = bucket[b];
+    bucket[b] = n;
     index_insert(ix, h, n);
     return n;
 }
@@ -148,6 +149,18 @@ int put_anode_hashed(const char *str, size_t len, uint64_t hash, int type, uint3
 // sync_day_sites fills the day's table; the put functions do it themselves
 // before they change the day's table, and the walk of the day's table
 // (walk_begin) before it reads it.
-void put_site(const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
+// p is the part of the name's bucket (0 with one part).
+void put_site(int p, const char *str, size_t len, uint64_t hash, uint32_t file, uint64_t xfer,
               int *day_failed, int *month_failed);
 void sync_day_sites();
+
+// A record's URL, referrer ("- (Direct Request)" for count_direct_part) and
+// agent counted in part p, the part of the name's bucket, into the part's
+// counters; 0 = done, 1 = no memory. hash is tally_hash of the name.
+int count_url_part(int p, const char *str, size_t len, uint64_t hash, uint64_t xfer);
+int count_ref_part(int p, const char *str, size_t len, uint64_t hash);
+int count_direct_part(int p);
+int count_agent_part(int p, const char *str, size_t len, uint64_t hash);
+// Empties part p's share of the day's site table, as a day's close does;
+// returns the day's distinct sites that part counted and forgets them.
+uint32_t close_day_part(int p);

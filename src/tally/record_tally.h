@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "input/logrec.h"
 
@@ -32,3 +33,27 @@ int tally_record(log_struct *rec, log_lengths *len);
 // misses the caches for most records of a big month, finds both there. Only
 // a guess: a line misread costs a wasted fetch.
 void tally_look_ahead(const char *host, size_t len);
+
+// The group entries: a record whose name matches a group pattern is counted
+// once more under the pattern, in the URL, site (the month's), referrer or
+// agent table. Reports a failure (no memory) itself, with the pattern.
+enum { GROUP_URL, GROUP_SITE, GROUP_REF, GROUP_AGENT };
+void tally_group(int kind, const char *pattern, uint64_t xfer, uint32_t is_file);
+// The part of the tables (hashtab.h) in which that group entry is counted.
+int tally_group_part(int kind, const char *pattern);
+
+// What a record says, in the order one thread says it, as the last part of
+// the key its text is kept under (base/say.h) by the threaded record path:
+// the key of a record's text is its line's number in the run times
+// SAY_STEPS plus the step.
+enum {
+    SAY_STEP_READ,     // the reader: an oversized line
+    SAY_STEP_PARSE,    // parsing and dating: a cut field, a bad record or date
+    SAY_STEP_SITE,     // the tables, as tally_record counts them
+    SAY_STEP_URL,
+    SAY_STEP_REF,
+    SAY_STEP_AGENT,
+    SAY_STEP_KINDS,    // the tables of tally/kinds.h
+    SAY_STEP_GROUPS,   // the group entries, GROUP_URL to GROUP_AGENT after this
+    SAY_STEPS = 16,
+};

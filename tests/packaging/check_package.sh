@@ -49,10 +49,12 @@ done
 
 # Every library the programs need is a Depends, found by dpkg-shlibdeps, which
 # gives the C library a version: those they always link, and whatever else
-# readelf finds they need (a library the code does not call yet is not linked).
+# readelf finds they need (a library the code does not call yet is not linked;
+# the C++ library among them, which the programs need only while some code
+# calls into it).
 depends=", $(field Depends),"
 case $depends in *", libc6 (>= "*) ;; *) fail "Depends without a versioned libc6 (no dpkg-shlibdeps?): $depends" ;; esac
-for dep in libgd3 zlib1g libbz2-1.0 libloc1 libmaxminddb0 libc6 libstdc++6; do
+for dep in libgd3 zlib1g libbz2-1.0 libloc1 libmaxminddb0 libc6; do
     case $depends in *", $dep,"* | *", $dep ("*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done
 for program in statmill statmill_de; do

@@ -379,7 +379,7 @@ TEST(PutSite, DaysTableAsTwoPutHnodeCallsWouldLeaveIt)
             uint32_t file = rng() % 2;
             uint64_t bytes = rng() % 100000;
             int df = 1, mf = 1;
-            put_site(name.data(), name.size(), tally_hash(name.data(), name.size(), NODE_NORMAL),
+            put_site(0, name.data(), name.size(), tally_hash(name.data(), name.size(), NODE_NORMAL),
                      file, bytes, &df, &mf);
             ASSERT_EQ(df | mf, 0);
             if (!want.count(name)) {

@@ -1,0 +1,81 @@
+// record/batch.h -- the block of whole lines the threaded record path hands
+// from thread to thread (internal to record/).
+//
+// The reader thread cuts the log into batches of lines, a worker thread
+// parses, cleans and dates every line of a batch into a record, and the main
+// thread counts the records in log order. What each of them says about a
+// line is kept in the batch, under the line's key (record_tally.h), and
+// written out by the main thread once the batch is counted.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "base/say.h"
+#include "input/logrec.h"
+#include "record/steps.h"
+#include "tally/hashtab.h"
+#include "tally/parts.h"
+#include "tally/record_tally.h"
+
+enum {
+    BATCH_LINES = 512,           // lines of a batch at most
+    BATCH_BYTES = 256 * 1024,    // and their bytes at most (a line may pass it)
+    BATCH_RAW = BATCH_BYTES + LOG_LINE_SIZE,
+    // Room for every record's cleaned names (a reduced agent may be longer
+    // than the field it came from, so the line's length is no bound).
+    BATCH_TEXT = BATCH_LINES * (HOSTNAME_SIZE + URL_SIZE + 256 + AGENT_SIZE),
+};
+
+// What a line turned out to be.
+enum : uint8_t { LINE_RECORD, LINE_BAD, LINE_HEADER, LINE_BAD_DATE, LINE_OVERSIZED };
+
+struct batch_line {   // as the reader cut it
+    uint32_t at, len;  // its bytes in raw
+    uint64_t number;   // its number in its log
+    uint8_t oversized;
+};
+
+struct batch_rec {    // as the worker made it
+    uint8_t kind;
+    uint8_t ignored;      // an ignore list names it
+    int resp_code;
+    rec_time time;
+    tally_names names;    // in text, with its groups
+    const char *whole_agent;  // the agent field whole, in raw
+    uint32_t whole_agent_len;
+};
+
+struct rec_batch {
+    uint64_t number;      // the batch's number in the run
+    uint64_t first_line;  // the run's number of its first line (0 for the run's first)
+    int n;                // lines
+    batch_line line[BATCH_LINES];
+    batch_rec rec[BATCH_LINES];
+    char *raw;            // the lines' bytes
+    size_t raw_len;
+    char *text;           // the records' names
+    size_t text_len;
+    // A log begins before the first line, or ends after the last one; the
+    // run ends after this batch.
+    int starts_log, ends_log, ends_run;
+    uint64_t skipped;     // starts_log: the lines of the log counted before
+    int start;            // starts_log: LOG_NEW, LOG_RESUMED, ...
+    const char *name;     // starts_log: the log's name (the reader's, valid to the end)
+    int damaged;          // ends_log: it could not be read to its end
+    double share;         // the share of the logs read when the batch was cut
+    // What the reader, the worker, the main thread and each part said.
+    say_sink read_said, parse_said, count_said;
+    say_sink part_said[TALLY_PARTS_MAX];
+    std::atomic<uint64_t> parsed;  // number + 1 once the worker is done
+    // Its records for the parts (tally/parts.h), with room for its items.
+    tally_block block;
+    uint16_t items[2 * BATCH_LINES];
+};
+
+// The key of what is said about line i of batch b at the step.
+inline uint64_t line_key(const rec_batch *b, int i, int step)
+{
+    return (b->first_line + (uint64_t)i) * SAY_STEPS + (uint64_t)step;
+}

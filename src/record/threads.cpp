@@ -1,0 +1,329 @@
+// record/threads.cpp -- the reader and the workers of the threaded record
+// path, and its start and end (see threads.h and pipeline.h).
+#include "record/threads.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/say.h"
+#include "base/settings.h"
+#include "input/logrec.h"
+#include "input/reader.h"
+#include "record/cleanup.h"
+#include "record/pipeline.h"
+#include "record/steps.h"
+#include "tally/nlist.h"
+#include "tally/record_tally.h"
+
+pipeline pipe_line;
+
+static const char direct_request[] = "- (Direct Request)";
+
+void plan_threads(int n, int *workers, int *parts)
+{
+    int rest = n - 1;  // besides the main thread
+    int w = (rest + 1) / 2;
+    int k = rest - w;
+    if (w > WORKERS_MAX)
+        w = WORKERS_MAX;
+    if (k > TALLY_PARTS_MAX)
+        k = TALLY_PARTS_MAX;
+    *workers = w < 1 ? 1 : w;
+    *parts = k;
+}
+
+// ---------------------------------------------------------------- the reader
+
+// The batch to cut next, once the main thread has handed it back; null when
+// the main thread stops early.
+static rec_batch *take_batch(uint64_t number, uint64_t first_line)
+{
+    pipeline *p = &pipe_line;
+    if (number >= (uint64_t)p->batches) {
+        uint64_t want = number - (uint64_t)p->batches + 1;
+        if (wait_until(&p->at_handed_back, &p->handed_back, want, &p->cancel) < want)
+            return nullptr;
+    }
+    rec_batch *b = batch_of(number);
+    b->number = number;
+    b->first_line = first_line;
+    b->block.first_key = line_key(b, 0, 0);
+    b->n = 0;
+    b->raw_len = b->text_len = 0;
+    b->starts_log = b->ends_log = b->ends_run = 0;
+    b->damaged = 0;
+    return b;
+}
+
+static void hand_to_workers(rec_batch *b, double share)
+{
+    b->share = share;
+    pipe_line.filled.store(b->number + 1, std::memory_order_release);
+    wait_wake(&pipe_line.at_filled);
+}
+
+// The reads of record_loop and of the driver's read_log, in the same order:
+// every log in turn, every part of a line as read_part gives it.
+static void *read_ahead(void *)
+{
+    pthread_setname_np(pthread_self(), "statmill-read");
+    pipeline *p = &pipe_line;
+    log_reader *r = p->reader;
+    uint64_t number = 0, line = 0;
+    int more = log_current(r) >= 0 || next_log(r);
+    rec_batch *b = nullptr;
+    while (more) {
+        if ((b = take_batch(number++, line)) == nullptr)
+            goto stopped;
+        b->starts_log = 1;
+        b->skipped = log_skipped(r);
+        b->start = log_start(r);
+        b->name = log_name(r);
+        const char *part;
+        size_t len;
+        while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
+            if (b->n == BATCH_LINES || b->raw_len > BATCH_BYTES) {
+                hand_to_workers(b, log_progress(r));
+                if ((b = take_batch(number++, line)) == nullptr)
+                    goto stopped;
+            }
+            int i = b->n++;
+            batch_line *l = &b->line[i];
+            l->at = (uint32_t)b->raw_len;
+            if (len == LOG_LINE_SIZE - 1) {
+                // Its message is made here, where the rest of it is read.
+                l->oversized = 1;
+                l->len = 0;
+                say_into = &b->read_said;
+                say_key = line_key(b, i, SAY_STEP_READ);
+                drop_oversized_line(r, part, len);
+                say_into = nullptr;
+            } else {
+                l->oversized = 0;
+                l->len = (uint32_t)len;
+                memcpy(b->raw + b->raw_len, part, len);
+                b->raw_len += len;
+            }
+            l->number = log_line_number(r);
+            line++;
+        }
+        b->ends_log = 1;
+        b->damaged = log_damaged(r);
+        hand_to_workers(b, log_progress(r));
+        more = next_log(r);
+    }
+    if ((b = take_batch(number++, line)) != nullptr) {
+        b->ends_run = 1;
+        hand_to_workers(b, log_progress(r));
+    }
+stopped:
+    p->reader_done.store(1, std::memory_order_release);
+    wait_wake(&p->at_filled);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- the workers
+
+// A copy of name[0..len) among the batch's names.
+static const char *keep_name(rec_batch *b, const char *name, size_t len)
+{
+    char *at = b->text + b->text_len;
+    memcpy(at, name, len);
+    at[len] = '\0';
+    b->text_len += len + 1;
+    return at;
+}
+
+static int any_groups()
+{
+    return group_urls != nullptr || group_sites != nullptr || group_refs != nullptr ||
+           group_agents != nullptr;
+}
+
+// What process_record does before the record is counted, on the worker's
+// own line buffer and record: parse, clean, date; then what the counting
+// will need: the ignore lists, the names hashed, the group patterns.
+static void parse_line(rec_batch *b, int i)
+{
+    const batch_line *l = &b->line[i];
+    batch_rec *r = &b->rec[i];
+    if (l->oversized) {
+        r->kind = LINE_OVERSIZED;
+        return;
+    }
+    say_key = line_key(b, i, SAY_STEP_PARSE);
+    const char *text = b->raw + l->at;
+    tmp_buf = text;
+    tmp_buf_len = l->len;
+    memcpy(buffer, text, l->len);
+    buffer[l->len] = '\0';
+    buffer_len = l->len;
+    if (parse_record() == 0) {
+        r->kind = say_rejected_line(l->number) ? LINE_HEADER : LINE_BAD;
+        return;
+    }
+    clean_record(&log_len);
+    if (!read_date(log_rec.datetime, log_len.datetime, &r->time)) {
+        say_bad_date(tmp_buf, tmp_buf_len);
+        r->kind = LINE_BAD_DATE;
+        return;
+    }
+    r->kind = LINE_RECORD;
+    r->ignored = (uint8_t)record_ignored(&log_rec, &log_len);
+    r->resp_code = log_rec.resp_code;
+    tally_names_of(&log_rec, &log_len, &r->names);
+    r->names.host = keep_name(b, log_rec.hostname, log_len.hostname);
+    r->names.url = keep_name(b, log_rec.url, log_len.url);
+    r->names.refer = keep_name(b, log_rec.refer, log_len.refer);
+    r->names.agent = keep_name(b, log_rec.agent, log_len.agent);
+    r->whole_agent = text + log_len.agent_at;
+    r->whole_agent_len = (uint32_t)log_len.agent_whole;
+    if (any_groups()) {
+        // The referrer's groups see it renamed, as the tables count it.
+        if (r->names.direct) {
+            memcpy(log_rec.refer, direct_request, sizeof direct_request);
+            log_len.refer = sizeof direct_request - 1;
+        }
+        match_groups(&log_rec, &log_len, r->names.group);
+        for (int k = GROUP_URL; k <= GROUP_AGENT; k++)
+            r->names.group_part[k] = r->names.group[k] != nullptr
+                                         ? (uint8_t)tally_group_part(k, r->names.group[k])
+                                         : 0;
+    }
+}
+
+static void *parse_ahead(void *)
+{
+    pthread_setname_np(pthread_self(), "statmill-parse");
+    pipeline *p = &pipe_line;
+    for (;;) {
+        uint64_t number = p->claimed.fetch_add(1);
+        uint64_t have = wait_until(&p->at_filled, &p->filled, number + 1, &p->reader_done);
+        if (have <= number) {
+            have = p->filled.load(std::memory_order_acquire);  // final now
+            if (have <= number)
+                break;
+        }
+        rec_batch *b = batch_of(number);
+        say_into = &b->parse_said;
+        for (int i = 0; i < b->n; i++)
+            parse_line(b, i);
+        say_into = nullptr;
+        b->parsed.store(number + 1, std::memory_order_release);
+        wait_wake(&p->at_parsed);
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- start and end
+
+static void free_batches()
+{
+    pipeline *p = &pipe_line;
+    for (int i = 0; i < p->batches; i++) {
+        rec_batch *b = p->batch[i];
+        if (b == nullptr)
+            continue;
+        free(b->raw);
+        free(b->text);
+        say_sink_free(&b->read_said);
+        say_sink_free(&b->parse_said);
+        say_sink_free(&b->count_said);
+        for (say_sink &s : b->part_said)
+            say_sink_free(&s);
+        b->~rec_batch();
+        free(b);
+    }
+    free(p->batch);
+    p->batch = nullptr;
+    p->batches = 0;
+}
+
+static int make_batches(int n)
+{
+    pipeline *p = &pipe_line;
+    p->batch = (rec_batch **)calloc((size_t)n, sizeof *p->batch);
+    if (p->batch == nullptr)
+        return 1;
+    p->batches = n;
+    for (int i = 0; i < n; i++) {
+        void *room = calloc(1, sizeof(rec_batch));
+        if (room == nullptr)
+            return 1;
+        rec_batch *b = new (room) rec_batch;
+        p->batch[i] = b;
+        b->block.names = (const char *)&b->rec[0].names;
+        b->block.stride = sizeof b->rec[0];
+        b->block.sinks = b->part_said;
+        b->block.items = b->items;
+        b->raw = (char *)malloc(BATCH_RAW);
+        b->text = (char *)malloc(BATCH_TEXT);
+        if (b->raw == nullptr || b->text == nullptr)
+            return 1;
+    }
+    return 0;
+}
+
+static int wait_points_ready;
+
+int threaded_start(log_reader *r, int workers)
+{
+    pipeline *p = &pipe_line;
+    if (workers < 1)
+        workers = 1;
+    if (workers > WORKERS_MAX)
+        workers = WORKERS_MAX;
+    if (!wait_points_ready) {
+        if (wait_point_init(&p->at_filled) != 0 || wait_point_init(&p->at_parsed) != 0 ||
+            wait_point_init(&p->at_handed_back) != 0)
+            return 1;
+        wait_points_ready = 1;
+    }
+    p->reader = r;
+    p->workers = 0;
+    p->filled.store(0);
+    p->claimed.store(0);
+    p->handed_back.store(0);
+    p->reader_done.store(0);
+    p->cancel.store(0);
+    // A batch for each worker, the one being counted, those whose counting
+    // the parts have not finished, and two for the reader to cut ahead.
+    if (make_batches(workers + BACKLOG + 3) != 0) {
+        free_batches();
+        return 1;
+    }
+    // The parsers' choice of vector code, made once before they share it.
+    if (parse_avx2 < 0)
+        parse_avx2 = cpu_has_avx2();
+    threaded_reset();
+    if (pthread_create(&p->reader_thread, nullptr, read_ahead, nullptr) != 0) {
+        free_batches();
+        return 1;
+    }
+    for (int i = 0; i < workers; i++) {
+        if (pthread_create(&p->worker_thread[i], nullptr, parse_ahead, nullptr) != 0)
+            break;
+        p->workers++;
+    }
+    if (p->workers == 0) {
+        p->cancel.store(1);
+        wait_wake(&p->at_handed_back);
+        pthread_join(p->reader_thread, nullptr);
+        free_batches();
+        return 1;
+    }
+    return 0;
+}
+
+void threaded_stop()
+{
+    pipeline *p = &pipe_line;
+    p->cancel.store(1, std::memory_order_release);
+    wait_wake(&p->at_handed_back);
+    pthread_join(p->reader_thread, nullptr);
+    for (int i = 0; i < p->workers; i++)
+        pthread_join(p->worker_thread[i], nullptr);
+    p->workers = 0;
+    free_batches();
+}
