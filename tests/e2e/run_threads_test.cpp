@@ -1,0 +1,221 @@
+// tests/e2e/run_threads_test.cpp -- the threaded record path gives what one
+// thread gives: every file (pages, graphs, history, state) and every byte on
+// the console, in its order, for -j 1 against -j 2, 3, 5 and 8 (two to
+// eight threads: no part thread, one, two, three counting in the tables).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/console_text.h"
+#include "e2e/run_support.h"
+#include "support/compress.h"
+#include "support/run_program.h"
+
+using namespace run_e2e;
+
+namespace {
+
+const char *const thread_counts[] = {"2", "3", "5", "8"};
+
+// The sample log's real lines (May 2015, a little out of time order).
+const std::vector<std::string> &sample_lines()
+{
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> v;
+        std::string all = read_file(std::string(SOURCE_DIR) + "/samples/access_sample.log");
+        for (size_t at = 0; at < all.size();) {
+            size_t lf = all.find('\n', at);
+            size_t end = lf == std::string::npos ? all.size() : lf + 1;
+            v.push_back(all.substr(at, end - at));
+            at = end;
+        }
+        return v;
+    }();
+    return lines;
+}
+
+// The line with its month and day replaced ("[17/May/2015" becomes
+// "[dd/Mmm/2015"), its host given a suffix so that the months hold more
+// distinct sites than the sample.
+std::string moved(const std::string &line, const char *month, int day, int variant)
+{
+    std::string l = line;
+    size_t at = l.find('[');
+    if (at != std::string::npos && at + 7 < l.size()) {
+        char dd[3] = {(char)('0' + day / 10), (char)('0' + day % 10), 0};
+        l.replace(at + 1, 2, dd);
+        l.replace(at + 4, 3, month);
+    }
+    if (variant > 0) {
+        size_t blank = l.find(' ');
+        if (blank != std::string::npos)
+            l.insert(blank, ".v" + std::to_string(variant));
+    }
+    return l;
+}
+
+// A log of several batches' length over January, February, January again
+// (a month that returns) and March, its days now and then out of order,
+// with the lines the reader and the parser reject or cut between them.
+std::string mixed_log()
+{
+    static const std::string log = [] {
+        const std::vector<std::string> &s = sample_lines();
+        std::string out = "format=%Ses->client.ip% ...\n";  // the header a log may begin with
+        struct stretch {
+            const char *month;
+            int first_day, days, variant;
+        } stretches[] = {{"Jan", 1, 28, 0}, {"Feb", 3, 20, 1}, {"Jan", 20, 5, 2}, {"Mar", 1, 31, 3}};
+        int n = 0;
+        for (const stretch &st : stretches) {
+            for (size_t i = 0; i < s.size(); i++, n++) {
+                int day = st.first_day + (int)(i * (size_t)st.days / s.size());
+                if (i % 97 == 13 && day > st.first_day)
+                    day--;  // a line of the day before, after the day changed
+                out += moved(s[i], st.month, day, st.variant + (int)(i % 5 == 0));
+                if (n % 211 == 7)
+                    out += "this is not a log line\n";
+                if (n % 509 == 11)
+                    out += std::string(5000, 'x') + "\n";  // oversized, dropped in parts
+                if (n % 337 == 19)
+                    out += "host.example - - [32/Jan/2015:10:00:00 +0000] \"GET / HTTP/1.0\" 200 1\n";
+                if (n % 401 == 23)
+                    out += std::string(70, 'h') + " - - [05/" + st.month +
+                           "/2015:10:00:00 +0000] \"GET /" + std::string(200, 'u') +
+                           " HTTP/1.0\" 200 10 \"http://r.example/" + std::string(1100, 'r') +
+                           "\" \"a\"\n";  // fields cut, with their warnings
+                if (n % 613 == 29)
+                    out += "crlf.example - - [06/" + std::string(st.month) +
+                           "/2015:11:00:00 +0000] \"GET /crlf HTTP/1.0\" 304 -\r\n";
+            }
+        }
+        return out;
+    }();
+    return log;
+}
+
+struct run_case {
+    const char *name;
+    std::vector<std::string> args;  // before the -j option
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string input;              // standard input
+};
+
+run_result run_with(const run_case &c, const char *threads, const std::string &dir)
+{
+    run_options opt;
+    for (const auto &f : c.files)
+        opt.files[f.first] = f.second;
+    opt.input = c.input;
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"-j", threads});
+    return run_en(dir, args, opt);
+}
+
+// Every byte of two runs the same: exit code, console text (but the run's
+// seconds), every file the runs left.
+void expect_same_run(const run_result &one, const run_result &many)
+{
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(mask_console(many.out), mask_console(one.out));
+    EXPECT_EQ(many.err, one.err);
+    ASSERT_EQ(many.files.size(), one.files.size());
+    for (const auto &f : one.files) {
+        SCOPED_TRACE(f.first);
+        ASSERT_EQ(many.files.count(f.first), 1u);
+        EXPECT_TRUE(many.files.at(f.first) == f.second);
+    }
+}
+
+void expect_same_with_threads(const run_case &c)
+{
+    SCOPED_TRACE(c.name);
+    temp_dir t;
+    run_result one = run_with(c, "1", t.path + "/one");
+    ASSERT_NE(one.status, -1);
+    for (const char *threads : thread_counts) {
+        SCOPED_TRACE(std::string("-j ") + threads);
+        run_result many = run_with(c, threads, t.path + "/j" + threads);
+        expect_same_run(one, many);
+    }
+}
+
+}  // namespace
+
+TEST(RunThreads, SameFilesAndConsoleAsOneThread)
+{
+    const std::string log = mixed_log();
+    const std::string groups =
+        "GroupSite *.v1\nGroupURL /presentations/*\nGroupReferrer -\nGroupAgent Mozilla\n"
+        "HideSite *.v2\nIgnoreURL /favicon.ico\nIgnoreSite 66.249.73.135\n";
+    const run_case cases[] = {
+        {"months, bad and cut lines", {}, {{"access.log", log}}, ""},
+        {"the same with -d", {"-d"}, {{"access.log", log}}, ""},
+        {"quiet, with the summary", {"-q", "-T"}, {{"access.log", log}}, ""},
+        {"groups, hidden and ignored entries",
+         {"-c", "groups.conf"}, {{"access.log", log}, {"groups.conf", groups}}, ""},
+        {"the tables of kinds", {"-c", std::string(SOURCE_DIR) + "/samples/tables.conf"},
+         {{"access.log", log}}, ""},
+        {"no referrers or agents tallied", {"-R", "0", "-A", "0", "-M", "3"},
+         {{"access.log", log}}, ""},
+        {"incremental, from nothing", {"-p"}, {{"access.log", log}}, ""},
+        {"gzip in two members", {}, {{"access.log.gz", gzip_of(log.substr(0, log.size() / 3)) +
+                                                        gzip_of(log.substr(log.size() / 3))}},
+         ""},
+        {"bzip2", {}, {{"access.log.bz2", bzip2_of(log)}}, ""},
+        {"standard input", {}, {}, log},
+        {"several logs, one damaged", {"a.log", "b.log.gz", "c.log"},
+         {{"a.log", log.substr(0, log.size() / 2)},
+          {"b.log.gz", gzip_of(sample_lines()[0] + sample_lines()[1]).substr(0, 30)},
+          {"c.log", log.substr(log.size() / 2)}},
+         ""},
+        {"more threads than lines", {}, {{"access.log", sample_lines()[0] + sample_lines()[1]}},
+         ""},
+        {"no valid record", {}, {{"access.log", "not a record\n\nnor this\n"}}, ""},
+        {"an empty log", {}, {{"access.log", ""}}, ""},
+    };
+    for (const run_case &c : cases) {
+        run_case with_log = c;
+        if (with_log.args.empty() || with_log.args[0] != "a.log") {
+            bool named = false;
+            for (const auto &f : c.files)
+                named = named || f.first.rfind("access.log", 0) == 0;
+            if (named)
+                with_log.args.push_back(c.files[0].first);
+        }
+        expect_same_with_threads(with_log);
+    }
+}
+
+TEST(RunThreads, IncrementalRunsOverASplitLog)
+{
+    // A log that grows: read in three runs with -p, each going on where the
+    // one before stopped; every run the same with any number of threads.
+    const std::string log = mixed_log();
+    size_t cuts[] = {log.find('\n', log.size() / 3) + 1, log.find('\n', 2 * log.size() / 3) + 1,
+                     log.size()};
+    temp_dir t;
+    std::vector<std::string> dirs = {"one"};
+    for (const char *threads : thread_counts)
+        dirs.push_back(std::string("j") + threads);
+    std::vector<std::vector<run_result>> runs(dirs.size());
+    for (size_t d = 0; d < dirs.size(); d++) {
+        for (size_t cut : cuts) {
+            run_options opt;
+            opt.files["access.log"] = log.substr(0, cut);
+            const char *threads = d == 0 ? "1" : thread_counts[d - 1];
+            runs[d].push_back(
+                run_en(t.path + "/" + dirs[d], {"-j", threads, "-p", "access.log"}, opt));
+        }
+    }
+    for (size_t d = 1; d < dirs.size(); d++) {
+        for (size_t k = 0; k < runs[d].size(); k++) {
+            SCOPED_TRACE(dirs[d] + ", run " + std::to_string(k + 1));
+            expect_same_run(runs[0][k], runs[d][k]);
+        }
+    }
+    // The last run went on from the state: its summary counts the lines
+    // before as ignored.
+    EXPECT_NE(runs[0].back().out.find(" ignored"), std::string::npos) << runs[0].back().out;
+}
