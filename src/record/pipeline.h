@@ -39,6 +39,9 @@ extern pipeline pipe_line;
 
 // The main thread's side back at the first batch (ordered.cpp).
 void threaded_reset();
+// What a worker makes of line i of the batch (threads.cpp): its record, or
+// why the line is none, and its messages (in say_into, when set).
+void parse_batch_line(rec_batch *b, int i);
 
 inline rec_batch *batch_of(uint64_t number)
 {

@@ -144,7 +144,7 @@ static int any_groups()
 // What process_record does before the record is counted, on the worker's
 // own line buffer and record: parse, clean, date; then what the counting
 // will need: the ignore lists, the names hashed, the group patterns.
-static void parse_line(rec_batch *b, int i)
+void parse_batch_line(rec_batch *b, int i)
 {
     const batch_line *l = &b->line[i];
     batch_rec *r = &b->rec[i];
@@ -208,7 +208,7 @@ static void *parse_ahead(void *)
         rec_batch *b = batch_of(number);
         say_into = &b->parse_said;
         for (int i = 0; i < b->n; i++)
-            parse_line(b, i);
+            parse_batch_line(b, i);
         say_into = nullptr;
         b->parsed.store(number + 1, std::memory_order_release);
         wait_wake(&p->at_parsed);
