@@ -17,7 +17,7 @@
 #include "base/wait.h"
 #include "record/batch.h"
 
-enum { WORKERS_MAX = 32, BACKLOG = 2 };
+enum { WORKERS_MAX = 32, BACKLOG = 6 };
 
 struct pipeline {
     struct log_reader *reader;

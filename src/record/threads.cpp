@@ -22,9 +22,8 @@ static const char direct_request[] = "- (Direct Request)";
 
 void plan_threads(int n, int *workers, int *parts)
 {
-    int rest = n - 1;  // besides the main thread
-    int w = (rest + 1) / 2;
-    int k = rest - w;
+    int w = (n + 1) / 2;
+    int k = n - w;
     if (w > WORKERS_MAX)
         w = WORKERS_MAX;
     if (k > TALLY_PARTS_MAX)
@@ -287,9 +286,10 @@ int threaded_start(log_reader *r, int workers)
     p->handed_back.store(0);
     p->reader_done.store(0);
     p->cancel.store(0);
-    // A batch for each worker, the one being counted, those whose counting
-    // the parts have not finished, and two for the reader to cut ahead.
-    if (make_batches(workers + BACKLOG + 3) != 0) {
+    // Two batches for each worker, the one being counted, those whose
+    // counting the parts have not finished, and a few for the reader to cut
+    // ahead: enough that the threads seldom wait for one another.
+    if (make_batches(2 * workers + BACKLOG + 4) != 0) {
         free_batches();
         return 1;
     }

@@ -68,8 +68,10 @@ struct anode {        // a user agent
     uint32_t len;
 };
 
-// Bump allocator: chunks kept for reuse when the table is emptied.
-struct node_pool {
+// Bump allocator: chunks kept for reuse when the table is emptied. (The
+// index and the pool of each part are written by that part's thread alone:
+// each takes whole cache lines, so the parts never share one.)
+struct alignas(64) node_pool {
     struct pool_chunk *first;  // chunks in use, newest first
     struct pool_chunk *spare;  // emptied chunks, reused before new ones
     char *cur;                 // free space in the newest chunk
@@ -78,7 +80,7 @@ struct node_pool {
 };
 
 // Open-addressing index beside the chains: slot = (hash, node).
-struct node_index {
+struct alignas(64) node_index {
     struct index_slot *slots;
     size_t cap;   // power of two, 0 before the first insertion
     size_t used;

@@ -35,8 +35,10 @@ static const uint64_t READY_DONE = (uint64_t)1 << 40;  // in ready: no more item
 
 struct alignas(64) part_thread {
     alignas(64) std::atomic<uint64_t> progress;
+    wait_point progressed;  // the main thread waits here for this part
     pthread_t thread;
     int part;
+    int point_ready;
 };
 
 static part_thread parts_at_work[TALLY_PARTS_MAX];
@@ -44,7 +46,6 @@ static tally_block *blocks[BLOCK_RING];
 alignas(64) static std::atomic<uint64_t> posted;  // blocks begun
 alignas(64) static std::atomic<int> stopping;
 static wait_point for_items;  // the parts wait here for blocks and items
-static wait_point for_parts;  // the main thread waits here for the parts
 static tally_block *cur_block;  // the main thread's block, null between blocks
 int tally_threads;
 
@@ -184,7 +185,7 @@ static void load_ahead(int p, const tally_names *n, int near)
 static void report(part_thread *t, uint64_t progress)
 {
     t->progress.store(progress, std::memory_order_release);
-    wait_wake(&for_parts);
+    wait_wake(&t->progressed);
 }
 
 // Counts items [from, to) of the block in part p.
@@ -250,7 +251,7 @@ int tally_threads_start(int k)
         return 1;
     static int points_ready;
     if (!points_ready) {
-        if (wait_point_init(&for_items) != 0 || wait_point_init(&for_parts) != 0)
+        if (wait_point_init(&for_items) != 0)
             return 1;
         points_ready = 1;
     }
@@ -262,6 +263,11 @@ int tally_threads_start(int k)
         part_thread *t = &parts_at_work[p];
         t->part = p;
         t->progress.store(0);
+        if (!t->point_ready) {
+            if (wait_point_init(&t->progressed) != 0)
+                break;
+            t->point_ready = 1;
+        }
         if (pthread_create(&t->thread, nullptr, part_main, t) != 0)
             break;
         tally_threads++;
@@ -302,7 +308,7 @@ static uint64_t slowest_progress()
 static void wait_for_parts(uint64_t want)
 {
     for (int p = 0; p < tally_threads; p++)
-        wait_until(&for_parts, &parts_at_work[p].progress, want);
+        wait_until(&parts_at_work[p].progressed, &parts_at_work[p].progress, want);
 }
 
 void tally_block_begin(tally_block *b)
