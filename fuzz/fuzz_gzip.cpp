@@ -4,7 +4,9 @@
 // again with its last line held (as an incremental run reads it), the text
 // must stop after its last line feed: no piece of an unfinished line, however
 // long, is handed out (but of one longer than the reader's block in a
-// compressed log, which is handed out as without the hold).
+// compressed log, which is handed out as without the hold). Decoded by a
+// thread of its own (as with several threads), the text and the damage are
+// the same again.
 #include <cstdint>
 #include <string>
 
@@ -46,13 +48,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz_file_remove(&f);
         return 0;
     }
-    int damaged_zlib, damaged_isal;
-    std::string by_zlib = read_with(f.path, 0, &damaged_zlib);
+    int damaged_zlib, damaged_isal = 0, damaged_ahead;
+    std::string by_zlib = read_with(f.path, 0, &damaged_zlib), by_isal;
     if (gzip_isal_built) {
-        std::string by_isal = read_with(f.path, 1, &damaged_isal);
+        by_isal = read_with(f.path, 1, &damaged_isal);
         if (damaged_zlib != damaged_isal || (!damaged_zlib && by_zlib != by_isal))
             __builtin_trap();
     }
+    // Decoded ahead by the same decoder: the same text, up to the same damage.
+    source_decode_ahead = 1;
+    std::string by_ahead = read_with(f.path, gzip_isal_built, &damaged_ahead);
+    source_decode_ahead = 0;
+    const std::string &same = gzip_isal_built ? by_isal : by_zlib;
+    if (damaged_ahead != damaged_zlib || by_ahead != same)
+        __builtin_trap();
     int damaged_held;
     std::string held = read_with(f.path, 0, &damaged_held, 1);
     size_t lf = by_zlib.rfind('\n');

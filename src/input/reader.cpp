@@ -433,7 +433,7 @@ double log_progress(const log_reader *r)
 {
     if (r->size_unknown || r->total_size == 0)
         return -1.0;
-    uint64_t read = r->done_bytes + (r->started ? r->src.consumed : 0);
+    uint64_t read = r->done_bytes + (r->started ? source_consumed(&r->src) : 0);
     return (double)read / (double)r->total_size;
 }
 

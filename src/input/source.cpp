@@ -7,9 +7,12 @@
 #include "input/source.h"
 
 #include <bzlib.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+
+#include <atomic>
 #ifdef STATMILL_ISAL
 #include <isa-l/igzip_lib.h>
 #endif
@@ -17,8 +20,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "base/wait.h"
 
 enum { RAW_SIZE = 1 << 18 };
+
+int source_decode_ahead;
 
 #ifdef STATMILL_ISAL
 const int gzip_isal_built = 1;
@@ -101,6 +109,8 @@ source_kind source_kind_of(const unsigned char *m, size_t n)
     return SOURCE_PLAIN;
 }
 
+static void start_ahead(log_source *s);
+
 int open_source(log_source *s, int fd, int owns_fd)
 {
     memset(s, 0, sizeof *s);
@@ -116,7 +126,11 @@ int open_source(log_source *s, int fd, int owns_fd)
     while (s->raw_end < MAGIC_LEN && fill_raw(s) > 0) {
     }
     s->kind = source_kind_of(s->raw, s->raw_end);
-    return start_codec(s);
+    if (start_codec(s) != 0)
+        return 1;
+    if (s->kind != SOURCE_PLAIN && source_decode_ahead)
+        start_ahead(s);
+    return 0;
 }
 
 static long read_plain(log_source *s, char *buf, size_t cap)
@@ -267,15 +281,131 @@ static long read_compressed(log_source *s, char *buf, size_t cap)
     return 0;
 }
 
+// ---------------------------------------------------------------- decoding ahead
+//
+// The decoding thread fills a ring of chunks with what read_compressed
+// gives, in order; a chunk of no bytes ends the stream (its end, or the
+// damage, which the thread notes in the source before it hands that chunk
+// on). read_source copies from the chunks. The thread alone touches the
+// codec and the raw bytes until it is joined.
+
+enum { AHEAD_CHUNKS = 4, AHEAD_CHUNK = 1 << 19 };
+
+struct decode_ahead {
+    pthread_t thread;
+    char *chunk[AHEAD_CHUNKS];
+    size_t len[AHEAD_CHUNKS];
+    alignas(64) std::atomic<uint64_t> made;   // chunks decoded
+    alignas(64) std::atomic<uint64_t> taken;  // chunks read_source is done with
+    std::atomic<uint64_t> consumed;           // the source's raw bytes so far
+    std::atomic<int> stop;
+    wait_point moved;
+    uint64_t at;  // read_source: the chunk it reads
+    size_t pos;   // and its next byte there
+    uint64_t made_seen;
+};
+
+static void *decode_ahead_main(void *arg)
+{
+    log_source *s = (log_source *)arg;
+    decode_ahead *a = s->ahead;
+    pthread_setname_np(pthread_self(), "statmill-inflate");
+    for (uint64_t k = 0;; k++) {
+        if (k >= AHEAD_CHUNKS &&
+            wait_until(&a->moved, &a->taken, k - AHEAD_CHUNKS + 1, &a->stop) <
+                k - AHEAD_CHUNKS + 1)
+            break;  // stopped
+        char *c = a->chunk[k % AHEAD_CHUNKS];
+        size_t len = 0;
+        while (len < AHEAD_CHUNK) {
+            long n = read_compressed(s, c + len, AHEAD_CHUNK - len);
+            if (n <= 0)
+                break;
+            len += (size_t)n;
+        }
+        a->len[k % AHEAD_CHUNKS] = len;
+        a->consumed.store(s->consumed, std::memory_order_relaxed);
+        a->made.store(k + 1, std::memory_order_release);
+        wait_wake(&a->moved);
+        if (len == 0)
+            break;
+    }
+    return nullptr;
+}
+
+static void stop_ahead(log_source *s)
+{
+    decode_ahead *a = s->ahead;
+    if (a == nullptr)
+        return;
+    a->stop.store(1, std::memory_order_release);
+    wait_wake(&a->moved);
+    pthread_join(a->thread, nullptr);
+    wait_point_free(&a->moved);
+    for (char *c : a->chunk)
+        free(c);
+    a->~decode_ahead();
+    free(a);
+    s->ahead = nullptr;
+}
+
+// Starts the decoding thread of a compressed source; without memory or a
+// thread, the source is decoded as it is read.
+static void start_ahead(log_source *s)
+{
+    void *room = calloc(1, sizeof(decode_ahead));
+    if (room == nullptr)
+        return;
+    decode_ahead *a = new (room) decode_ahead;
+    int ok = wait_point_init(&a->moved) == 0;
+    for (char *&c : a->chunk)
+        ok = ok && (c = (char *)malloc(AHEAD_CHUNK)) != nullptr;
+    s->ahead = a;
+    if (!ok || pthread_create(&a->thread, nullptr, decode_ahead_main, s) != 0) {
+        if (ok)
+            wait_point_free(&a->moved);
+        for (char *c : a->chunk)
+            free(c);
+        a->~decode_ahead();
+        free(a);
+        s->ahead = nullptr;
+    }
+}
+
+static long read_ahead_chunks(log_source *s, char *buf, size_t cap)
+{
+    decode_ahead *a = s->ahead;
+    for (;;) {
+        if (a->made_seen <= a->at)
+            a->made_seen = wait_until(&a->moved, &a->made, a->at + 1);
+        size_t len = a->len[a->at % AHEAD_CHUNKS];
+        if (len == 0)
+            return 0;  // the stream's end: the source says whether it was damaged
+        if (a->pos < len) {
+            size_t n = len - a->pos < cap ? len - a->pos : cap;
+            memcpy(buf, a->chunk[a->at % AHEAD_CHUNKS] + a->pos, n);
+            a->pos += n;
+            return (long)n;
+        }
+        a->at++;
+        a->pos = 0;
+        a->taken.store(a->at, std::memory_order_release);
+        wait_wake(&a->moved);
+    }
+}
+
 long read_source(log_source *s, char *buf, size_t cap)
 {
     if (s->kind == SOURCE_PLAIN)
         return read_plain(s, buf, cap);
+    if (s->ahead != nullptr)
+        return read_ahead_chunks(s, buf, cap);
     return read_compressed(s, buf, cap);
 }
 
 static void end_codec(log_source *s)
 {
+    stop_ahead(s);
     if (s->codec != nullptr) {
         // ISA-L's state is one allocation and holds nothing else.
         if (s->kind == SOURCE_GZIP && !s->isal)
@@ -316,7 +446,12 @@ int rewind_source(log_source *s)
     return 0;
 }
 
+uint64_t source_consumed(const log_source *s)
+{
+    return s->ahead != nullptr ? s->ahead->consumed.load(std::memory_order_relaxed) : s->consumed;
+}
+
 double source_progress(const log_source *s)
 {
-    return s->size == 0 ? -1.0 : (double)s->consumed / (double)s->size;
+    return s->size == 0 ? -1.0 : (double)source_consumed(s) / (double)s->size;
 }

@@ -22,7 +22,14 @@ struct log_source {
     int member_start;    // ISA-L: the next bytes begin a gzip member
     unsigned char *raw;  // compressed bytes waiting for the decoder
     size_t raw_pos, raw_end;
+    struct decode_ahead *ahead;  // a compressed stream decoded by a thread of its own
 };
+
+// While set (by the threaded record path), a compressed stream opened is
+// decoded by a thread of its own, ahead of read_source, which then only
+// copies what that thread decoded: the decoding runs beside the cutting of
+// lines instead of before it. What is read is the same, damage included.
+extern int source_decode_ahead;
 
 // gzip_isal_built: 1 when the build found ISA-L. gzip_use_isal: gzip streams
 // opened from now on decode with ISA-L (1, the default where it is built) or
@@ -43,3 +50,5 @@ int seek_source(log_source *s, uint64_t offset);
 // A regular file starts again from its first byte, compressed or not. 0 = done.
 int rewind_source(log_source *s);
 double source_progress(const log_source *s);
+// Bytes taken from fd so far (for the share of a log read).
+uint64_t source_consumed(const log_source *s);

@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "input/logrec.h"
 #include "input/reader.h"
+#include "input/source.h"
 #include "record/cleanup.h"
 #include "record/pipeline.h"
 #include "record/steps.h"
@@ -296,9 +297,11 @@ int threaded_start(log_reader *r, int workers)
     // The parsers' choice of vector code, made once before they share it.
     if (parse_avx2 < 0)
         parse_avx2 = cpu_has_avx2();
+    source_decode_ahead = 1;  // compressed logs decoded beside the reader
     threaded_reset();
     if (pthread_create(&p->reader_thread, nullptr, read_ahead, nullptr) != 0) {
         free_batches();
+        source_decode_ahead = 0;
         return 1;
     }
     for (int i = 0; i < workers; i++) {
@@ -311,6 +314,7 @@ int threaded_start(log_reader *r, int workers)
         wait_wake(&p->at_handed_back);
         pthread_join(p->reader_thread, nullptr);
         free_batches();
+        source_decode_ahead = 0;
         return 1;
     }
     return 0;
@@ -326,4 +330,5 @@ void threaded_stop()
         pthread_join(p->worker_thread[i], nullptr);
     p->workers = 0;
     free_batches();
+    source_decode_ahead = 0;
 }

@@ -219,3 +219,38 @@ TEST(RunThreads, IncrementalRunsOverASplitLog)
     // before as ignored.
     EXPECT_NE(runs[0].back().out.find(" ignored"), std::string::npos) << runs[0].back().out;
 }
+
+TEST(RunThreads, CompressedLogsThatGoOnOrChange)
+{
+    // Three -p runs: a compressed log, the same grown (read up to where the
+    // last run stopped, then counted on), then one that begins the same but
+    // whose line before that place is another, grown too (read from its
+    // start again: the decoding starts over).
+    const std::string log = mixed_log();
+    size_t half = log.find('\n', log.size() / 2) + 1;
+    std::string changed = log + log.substr(0, half);
+    size_t last = log.rfind('\n', log.size() - 2) + 1;  // the last line's first byte
+    changed[last] = changed[last] == '1' ? '2' : '1';
+    const std::string logs[] = {gzip_of(log.substr(0, half)), gzip_of(log), gzip_of(changed)};
+    temp_dir t;
+    std::vector<run_result> one;
+    for (const char *threads : {"1", "2", "5", "8"}) {
+        SCOPED_TRACE(std::string("-j ") + threads);
+        std::vector<run_result> runs;
+        for (const std::string &gz : logs) {
+            run_options opt;
+            opt.files["access.log.gz"] = gz;
+            runs.push_back(run_en(t.path + "/j" + threads, {"-j", threads, "-p", "access.log.gz"}, opt));
+        }
+        if (one.empty()) {
+            one = runs;
+            EXPECT_NE(one[1].out.find(" ignored"), std::string::npos) << one[1].out;
+            EXPECT_NE(one[2].err.find("read from its start"), std::string::npos) << one[2].err;
+            continue;
+        }
+        for (size_t k = 0; k < runs.size(); k++) {
+            SCOPED_TRACE("run " + std::to_string(k + 1));
+            expect_same_run(one[k], runs[k]);
+        }
+    }
+}
