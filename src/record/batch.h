@@ -37,7 +37,7 @@ struct batch_line {   // as the reader cut it
     uint8_t oversized;
 };
 
-struct batch_rec {    // as the worker made it
+struct alignas(64) batch_rec {  // as the worker made it; what the main thread reads first
     uint8_t kind;
     uint8_t ignored;      // an ignore list names it
     int resp_code;
@@ -69,9 +69,9 @@ struct rec_batch {
     say_sink read_said, parse_said, count_said;
     say_sink part_said[TALLY_PARTS_MAX];
     std::atomic<uint64_t> parsed;  // number + 1 once the worker is done
-    // Its records for the parts (tally/parts.h), with room for its items.
+    // Its records for the parts (tally/parts.h), with room for their items.
     tally_block block;
-    uint16_t items[2 * BATCH_LINES];
+    uint32_t items[TALLY_PARTS_MAX][2 * BATCH_LINES];
 };
 
 // The key of what is said about line i of batch b at the step.

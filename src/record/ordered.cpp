@@ -29,6 +29,7 @@ static uint64_t written;              // batches written out and handed back
 static log_event event;
 static int waiting_line;              // the record of a new month, while the month closes
 static int block_begun;               // the current batch is the parts' current block
+static int kinds_on;                  // a table of kinds (tally/kinds.h) is counted
 
 void threaded_reset()
 {
@@ -37,6 +38,7 @@ void threaded_reset()
     start_told = end_told = 0;
     written = 0;
     block_begun = 0;
+    kinds_on = ntop_notfound != 0 || ntop_browsers != 0 || ntop_systems != 0 || ntop_robots != 0;
     event = log_event{};
 }
 
@@ -115,9 +117,11 @@ static void count_batch_record(rec_batch *b, int i)
         tally_block_count(i);  // the parts count its names and groups
     else
         tally_send(n, key);
-    say_key = key + SAY_STEP_KINDS;
-    kinds_record k = {n->url, n->refer, n->url_len, n->refer_len, r->resp_code, n->xfer};
-    count_kinds_of(&k, n->agent, r->whole_agent, r->whole_agent_len);
+    if (kinds_on) {
+        say_key = key + SAY_STEP_KINDS;
+        kinds_record k = {n->url, n->refer, n->url_len, n->refer_len, r->resp_code, n->xfer};
+        count_kinds_of(&k, n->agent, r->whole_agent, r->whole_agent_len);
+    }
     count_counters(&r->time, n->xfer, n->is_file);
     if (tally_threads == 0)
         tally_send_groups(n, key);

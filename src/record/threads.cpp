@@ -187,9 +187,8 @@ void parse_batch_line(rec_batch *b, int i)
         }
         match_groups(&log_rec, &log_len, r->names.group);
         for (int k = GROUP_URL; k <= GROUP_AGENT; k++)
-            r->names.group_part[k] = r->names.group[k] != nullptr
-                                         ? (uint8_t)tally_group_part(k, r->names.group[k])
-                                         : 0;
+            if (r->names.group[k] != nullptr)
+                r->names.group_part[k] = (uint8_t)tally_group_part(k, r->names.group[k]);
     }
 }
 
@@ -207,8 +206,16 @@ static void *parse_ahead(void *)
         }
         rec_batch *b = batch_of(number);
         say_into = &b->parse_said;
-        for (int i = 0; i < b->n; i++)
+        for (int i = 0; i < b->n; i++) {
+            // The records' room was last read by other threads: taken for
+            // writing a few records ahead, it is here when it is written.
+            if (i + 4 < b->n) {
+                const char *ahead = (const char *)&b->rec[i + 4];
+                for (size_t at = 0; at < sizeof b->rec[0]; at += 64)
+                    __builtin_prefetch(ahead + at, 1);
+            }
             parse_batch_line(b, i);
+        }
         say_into = nullptr;
         b->parsed.store(number + 1, std::memory_order_release);
         wait_wake(&p->at_parsed);
@@ -256,7 +263,8 @@ static int make_batches(int n)
         b->block.names = (const char *)&b->rec[0].names;
         b->block.stride = sizeof b->rec[0];
         b->block.sinks = b->part_said;
-        b->block.items = b->items;
+        b->block.items = &b->items[0][0];
+        b->block.items_cap = 2 * BATCH_LINES;
         b->raw = (char *)malloc(BATCH_RAW);
         b->text = (char *)malloc(BATCH_TEXT);
         if (b->raw == nullptr || b->text == nullptr)

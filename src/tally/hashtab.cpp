@@ -94,10 +94,18 @@ static inline uint32_t char_value(char c) { return (uint32_t)(int32_t)(signed ch
 
 unsigned hash_len(const char *str, size_t len)
 {
-    // Four steps of h = h*31 + c at once: h*31^4 + c0*31^3 + c1*31^2 + c2*31 + c3,
-    // so the chain of dependent multiplications is a quarter as long.
+    // Eight steps of h = h*31 + c at once, then four: h*31^8 + c0*31^7 + ...
+    // + c7, so the chain of dependent multiplications is an eighth as long.
+    // (The threaded path takes this hash of every name of every record.)
+    const uint32_t p2 = 31u * 31u, p3 = p2 * 31u, p4 = p3 * 31u, p5 = p4 * 31u,
+                   p6 = p5 * 31u, p7 = p6 * 31u, p8 = p7 * 31u;
     uint32_t h = 0;
     size_t i = 0;
+    for (; i + 8 <= len; i += 8)
+        h = h * p8 + char_value(str[i]) * p7 + char_value(str[i + 1]) * p6 +
+            char_value(str[i + 2]) * p5 + char_value(str[i + 3]) * p4 +
+            char_value(str[i + 4]) * p3 + char_value(str[i + 5]) * p2 +
+            char_value(str[i + 6]) * 31u + char_value(str[i + 7]);
     for (; i + 4 <= len; i += 4)
         h = h * 923521u + char_value(str[i]) * 29791u + char_value(str[i + 1]) * 961u +
             char_value(str[i + 2]) * 31u + char_value(str[i + 3]);

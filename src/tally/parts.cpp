@@ -25,11 +25,21 @@
 
 enum {
     BLOCK_RING = 64,        // blocks posted and not yet counted, at most
-    HAND_ON = 64,           // items handed on (and reported done) at a time
-    SLOT_AHEAD = 8,         // the index slots of the names this many items ahead are loaded
-    NODE_AHEAD = 4,         // and the nodes of the names this many ahead
-    CLOSE_ITEM = 0x8000,    // an item that closes the day (its index in the low bits)
+    HAND_ON = 64,           // records handed on (and items reported done) at a time
+    NAMES_AHEAD = 16,       // the names of the record this many items ahead are loaded
+    SLOT_AHEAD = 8,         // the index slots of its names this many items ahead
+    NODE_AHEAD = 4,         // and the nodes of its names this many ahead
     PROGRESS_BLOCK = 1 << 16,
+};
+
+// An item: a record's number in its block (the low 16 bits) and the steps
+// of it the part counts (STEP_ bits, shifted by 16); or a day's close (its
+// index in the low bits).
+static const uint32_t CLOSE_ITEM = 0x80000000u;
+enum {
+    STEP_SITE = 1, STEP_URL = 2, STEP_REF = 4, STEP_AGENT = 8,
+    STEP_GROUP = 16,  // STEP_GROUP << g for the group of kind g
+    STEP_NAMES = STEP_SITE | STEP_URL | STEP_REF | STEP_AGENT,
 };
 static const uint64_t READY_DONE = (uint64_t)1 << 40;  // in ready: no more items come
 
@@ -65,6 +75,7 @@ static uint8_t part_of_name(const char *name, size_t len)
 void tally_names_of(const log_struct *rec, const log_lengths *len, tally_names *n)
 {
     *n = tally_names{};
+    memset(n->group_part, NO_GROUP, sizeof n->group_part);
     n->host = rec->hostname;
     n->url = rec->url;
     n->refer = rec->refer;
@@ -100,14 +111,29 @@ void tally_names_of(const log_struct *rec, const log_lengths *len, tally_names *
     }
 }
 
-// p < 0: any part, the name's own.
-static int mine(int p, int q) { return p < 0 || p == q; }
-
-// Counts the record's names that part p holds (every name for p < 0), in
-// the order tally_record counts them, saying what fails under key.
-static void count_names(int p, const tally_names *n, uint64_t key)
+// The steps of the record that part p counts (every step for p < 0).
+static unsigned steps_of(const tally_names *n, int p)
 {
-    if (mine(p, n->part_host)) {
+    unsigned steps = 0;
+    if (p < 0 || n->part_host == p)
+        steps |= STEP_SITE;
+    if (n->want_url && (p < 0 || n->part_url == p))
+        steps |= STEP_URL;
+    if (n->want_ref && (p < 0 || n->part_ref == p))
+        steps |= STEP_REF;
+    if (n->want_agent && (p < 0 || n->part_agent == p))
+        steps |= STEP_AGENT;
+    for (int g = GROUP_URL; g <= GROUP_AGENT; g++)
+        if (n->group_part[g] != NO_GROUP && (p < 0 || n->group_part[g] == p))
+            steps |= (unsigned)STEP_GROUP << g;
+    return steps;
+}
+
+// Counts the steps of the record, in the order tally_record and the group
+// entries count them, each name in its own part, saying what fails under key.
+static void count_steps(const tally_names *n, uint64_t key, unsigned steps)
+{
+    if (steps & STEP_SITE) {
         say_key = key + SAY_STEP_SITE;
         int day_failed, month_failed;
         put_site(n->part_host, n->host, n->host_len, n->h_host, n->is_file, n->xfer, &day_failed,
@@ -117,28 +143,24 @@ static void count_names(int p, const tally_names *n, uint64_t key)
         if (month_failed)
             say_warning("%s %s\n", say_text(msg_nomem_mh), n->host);
     }
-    if (n->want_url && mine(p, n->part_url)) {
+    if (steps & STEP_URL) {
         say_key = key + SAY_STEP_URL;
         if (count_url_part(n->part_url, n->url, n->url_len, n->h_url, n->xfer))
             say_warning("%s %s\n", say_text(msg_nomem_u), n->url);
     }
-    if (n->want_ref && mine(p, n->part_ref)) {
+    if (steps & STEP_REF) {
         say_key = key + SAY_STEP_REF;
         if (n->direct ? count_direct_part(n->part_ref)
                       : count_ref_part(n->part_ref, n->refer, n->refer_len, n->h_ref))
             say_warning("%s %s\n", say_text(msg_nomem_r), n->direct ? direct_request : n->refer);
     }
-    if (n->want_agent && mine(p, n->part_agent)) {
+    if (steps & STEP_AGENT) {
         say_key = key + SAY_STEP_AGENT;
         if (count_agent_part(n->part_agent, n->agent, n->agent_len, n->h_agent))
             say_warning("%s %s\n", say_text(msg_nomem_a), n->agent);
     }
-}
-
-static void count_groups(int p, const tally_names *n, uint64_t key)
-{
     for (int g = GROUP_URL; g <= GROUP_AGENT; g++) {
-        if (n->group[g] != nullptr && mine(p, n->group_part[g])) {
+        if (steps & ((unsigned)STEP_GROUP << g)) {
             say_key = key + SAY_STEP_GROUPS + (uint64_t)g;
             tally_group(g, n->group[g], n->xfer, n->is_file);
         }
@@ -152,11 +174,11 @@ static const tally_names *names_of(const tally_block *b, int i)
     return (const tally_names *)(b->names + (size_t)i * b->stride);
 }
 
-// The index slots (far) or the nodes and names (near) of the record's
-// names in part p, loaded ahead of their turn.
-static void load_ahead(int p, const tally_names *n, int near)
+// The index slots (far) or the nodes and names (near) of the steps' names,
+// in part p, loaded ahead of their turn.
+static void load_ahead(int p, const tally_names *n, unsigned steps, int near)
 {
-    if (n->part_host == p) {
+    if (steps & STEP_SITE) {
         if (near) {
             tally_prefetch_node(&sm_htab.index[p], n->h_host);
             __builtin_prefetch(n->host);
@@ -164,7 +186,7 @@ static void load_ahead(int p, const tally_names *n, int near)
             tally_prefetch(&sm_htab.index[p], n->h_host);
         }
     }
-    if (n->want_url && n->part_url == p) {
+    if (steps & STEP_URL) {
         if (near) {
             tally_prefetch_node(&um_htab.index[p], n->h_url);
             __builtin_prefetch(n->url);
@@ -172,7 +194,7 @@ static void load_ahead(int p, const tally_names *n, int near)
             tally_prefetch(&um_htab.index[p], n->h_url);
         }
     }
-    if (n->want_ref && !n->direct && n->part_ref == p) {
+    if ((steps & STEP_REF) && !n->direct) {
         if (near) {
             tally_prefetch_node(&rm_htab.index[p], n->h_ref);
             __builtin_prefetch(n->refer);
@@ -182,33 +204,39 @@ static void load_ahead(int p, const tally_names *n, int near)
     }
 }
 
+static const tally_names *item_names(const tally_block *b, uint32_t item)
+{
+    return names_of(b, (int)(item & 0xFFFF));
+}
+
 static void report(part_thread *t, uint64_t progress)
 {
     t->progress.store(progress, std::memory_order_release);
     wait_wake(&t->progressed);
 }
 
-// Counts items [from, to) of the block in part p.
+// Counts items [from, to) of part p's list of the block.
 static void count_items(part_thread *t, const tally_block *b, int from, int to)
 {
     int p = t->part;
+    const uint32_t *items = b->items + (size_t)p * (size_t)b->items_cap;
     uint64_t base = b->number * PROGRESS_BLOCK;
     for (int k = from; k < to; k++) {
-        if (k + SLOT_AHEAD < to && !(b->items[k + SLOT_AHEAD] & CLOSE_ITEM))
-            load_ahead(p, names_of(b, b->items[k + SLOT_AHEAD]), 0);
-        if (k + NODE_AHEAD < to && !(b->items[k + NODE_AHEAD] & CLOSE_ITEM))
-            load_ahead(p, names_of(b, b->items[k + NODE_AHEAD]), 1);
-        unsigned item = b->items[k];
+        if (k + NAMES_AHEAD < to && !(items[k + NAMES_AHEAD] & CLOSE_ITEM))
+            __builtin_prefetch(item_names(b, items[k + NAMES_AHEAD]));
+        if (k + SLOT_AHEAD < to && !(items[k + SLOT_AHEAD] & CLOSE_ITEM))
+            load_ahead(p, item_names(b, items[k + SLOT_AHEAD]), items[k + SLOT_AHEAD] >> 16, 0);
+        if (k + NODE_AHEAD < to && !(items[k + NODE_AHEAD] & CLOSE_ITEM))
+            load_ahead(p, item_names(b, items[k + NODE_AHEAD]), items[k + NODE_AHEAD] >> 16, 1);
+        uint32_t item = items[k];
         if (item & CLOSE_ITEM) {
             uint32_t sites = close_day_part(p);
-            unsigned d = item & ~(unsigned)CLOSE_ITEM;
+            unsigned d = item & 0xFFFF;
             if (d < 31)
                 close_sites[p][d] = sites;
         } else {
-            const tally_names *n = names_of(b, (int)item);
-            uint64_t key = b->first_key + (uint64_t)item * SAY_STEPS;
-            count_names(p, n, key);
-            count_groups(p, n, key);
+            uint64_t key = b->first_key + (uint64_t)(item & 0xFFFF) * SAY_STEPS;
+            count_steps(item_names(b, item), key, item >> 16);
         }
         if (((k + 1) & (HAND_ON - 1)) == 0)
             report(t, base + (uint64_t)(k + 1));
@@ -227,7 +255,7 @@ static void *part_main(void *arg)
         say_into = &b->sinks[t->part];
         int k = 0;
         for (;;) {
-            uint64_t ready = b->ready.load(std::memory_order_acquire);
+            uint64_t ready = b->ready[t->part].load(std::memory_order_acquire);
             int to = (int)(ready & (READY_DONE - 1));
             if (k < to) {
                 count_items(t, b, k, to);
@@ -237,7 +265,7 @@ static void *part_main(void *arg)
             if (ready & READY_DONE)
                 break;
             report(t, number * PROGRESS_BLOCK + (uint64_t)k);
-            wait_until(&for_items, &b->ready, (uint64_t)k + 1);
+            wait_until(&for_items, &b->ready[t->part], (uint64_t)k + 1);
         }
         say_into = nullptr;
         report(t, (number + 1) * PROGRESS_BLOCK);
@@ -317,37 +345,70 @@ void tally_block_begin(tally_block *b)
     if (number >= BLOCK_RING)  // its ring slot is free once its old block is counted
         wait_for_parts((number - BLOCK_RING + 1) * PROGRESS_BLOCK);
     b->number = number;
-    b->items_n = 0;
-    b->ready.store(0, std::memory_order_relaxed);
+    for (int p = 0; p < TALLY_PARTS_MAX; p++) {
+        b->items_n[p] = 0;
+        b->ready[p].store(0, std::memory_order_relaxed);
+    }
     blocks[number % BLOCK_RING] = b;
     cur_block = b;
     posted.store(number + 1, std::memory_order_release);
     wait_wake(&for_items);
 }
 
+static int counted_since_publish;
+
 void tally_publish()
 {
     tally_block *b = cur_block;
-    if (b == nullptr || b->ready.load(std::memory_order_relaxed) == (uint64_t)b->items_n)
+    counted_since_publish = 0;
+    if (b == nullptr)
         return;
-    b->ready.store((uint64_t)b->items_n, std::memory_order_release);
-    wait_wake(&for_items);
+    int moved = 0;
+    for (int p = 0; p < tally_threads; p++) {
+        if (b->ready[p].load(std::memory_order_relaxed) != (uint64_t)b->items_n[p]) {
+            b->ready[p].store((uint64_t)b->items_n[p], std::memory_order_release);
+            moved = 1;
+        }
+    }
+    if (moved)
+        wait_wake(&for_items);
+}
+
+static void add_item(tally_block *b, int p, uint32_t item)
+{
+    b->items[(size_t)p * (size_t)b->items_cap + (size_t)b->items_n[p]++] = item;
 }
 
 void tally_block_count(int i)
 {
     tally_block *b = cur_block;
-    b->items[b->items_n++] = (uint16_t)i;
-    if ((b->items_n & (HAND_ON - 1)) == 0)
+    const tally_names *n = names_of(b, i);
+    unsigned steps[TALLY_PARTS_MAX] = {};
+    steps[n->part_host] |= STEP_SITE;
+    if (n->want_url)
+        steps[n->part_url] |= STEP_URL;
+    if (n->want_ref)
+        steps[n->part_ref] |= STEP_REF;
+    if (n->want_agent)
+        steps[n->part_agent] |= STEP_AGENT;
+    for (int g = GROUP_URL; g <= GROUP_AGENT; g++)
+        if (n->group_part[g] != NO_GROUP)
+            steps[n->group_part[g]] |= (unsigned)STEP_GROUP << g;
+    for (int p = 0; p < tally_threads; p++)
+        if (steps[p] != 0)
+            add_item(b, p, (uint32_t)i | (uint32_t)steps[p] << 16);
+    if (++counted_since_publish == HAND_ON)
         tally_publish();
 }
 
 void tally_block_end()
 {
     tally_block *b = cur_block;
-    b->ready.store((uint64_t)b->items_n | READY_DONE, std::memory_order_release);
+    for (int p = 0; p < tally_threads; p++)
+        b->ready[p].store((uint64_t)b->items_n[p] | READY_DONE, std::memory_order_release);
     wait_wake(&for_items);
     cur_block = nullptr;
+    counted_since_publish = 0;
 }
 
 int tally_block_counted(const tally_block *b)
@@ -357,15 +418,21 @@ int tally_block_counted(const tally_block *b)
 
 void tally_block_wait(const tally_block *b) { wait_for_parts((b->number + 1) * PROGRESS_BLOCK); }
 
-void tally_send(const tally_names *n, uint64_t key) { count_names(-1, n, key); }
+void tally_send(const tally_names *n, uint64_t key)
+{
+    count_steps(n, key, steps_of(n, -1) & STEP_NAMES);
+}
 
-void tally_send_groups(const tally_names *n, uint64_t key) { count_groups(-1, n, key); }
+void tally_send_groups(const tally_names *n, uint64_t key)
+{
+    count_steps(n, key, steps_of(n, -1) & ~(unsigned)STEP_NAMES);
+}
 
 void tally_record_apart(log_struct *rec, log_lengths *len)
 {
     tally_names n;
     tally_names_of(rec, len, &n);
-    count_names(-1, &n, say_key);
+    count_steps(&n, say_key, steps_of(&n, -1) & STEP_NAMES);
     if (n.direct) {  // as tally_record leaves it
         memcpy(rec->refer, direct_request, sizeof direct_request);
         len->refer = sizeof direct_request - 1;
@@ -391,8 +458,8 @@ void tally_close_day(int day)
     }
     dt_site = 0;
     if (in_block) {
-        tally_block *b = cur_block;
-        b->items[b->items_n++] = (uint16_t)(CLOSE_ITEM | d);
+        for (int p = 0; p < tally_threads; p++)
+            add_item(cur_block, p, CLOSE_ITEM | (uint32_t)d);
         return;
     }
     for (int p = 0; p < tally_parts; p++) {
@@ -406,10 +473,13 @@ void tally_sync()
 {
     if (tally_threads != 0) {
         tally_publish();
-        uint64_t want = cur_block != nullptr
-                            ? cur_block->number * PROGRESS_BLOCK + (uint64_t)cur_block->items_n
-                            : posted.load(std::memory_order_relaxed) * PROGRESS_BLOCK;
-        wait_for_parts(want);
+        for (int p = 0; p < tally_threads; p++) {
+            uint64_t want =
+                cur_block != nullptr
+                    ? cur_block->number * PROGRESS_BLOCK + (uint64_t)cur_block->items_n[p]
+                    : posted.load(std::memory_order_relaxed) * PROGRESS_BLOCK;
+            wait_until(&parts_at_work[p].progressed, &parts_at_work[p].progress, want);
+        }
     }
     if (!tally_apart)
         return;

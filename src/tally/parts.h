@@ -22,26 +22,31 @@
 
 #include "base/say.h"
 #include "input/logrec.h"
+#include "tally/hashtab.h"
 
 // A record's names as the tables count them, with their hashes and parts,
 // and the group entries it is counted under: made by tally_names_of where
 // the record is parsed. The names are terminated texts that stay as they
 // are until the parts have counted them.
 struct tally_names {
-    const char *host, *url, *refer, *agent;
-    uint32_t host_len, url_len, refer_len, agent_len;
-    uint64_t h_host, h_url, h_ref, h_agent;
-    uint64_t xfer;
-    const char *group[4];  // the pattern of each kind of group (record_tally.h), or null
-    uint8_t group_part[4];
+    // First what tells which parts count the record, and its bytes (what
+    // the main thread reads of it).
     uint8_t part_host, part_url, part_ref, part_agent;
     uint8_t want_url, want_ref, want_agent;
     uint8_t direct;   // the referrer is counted as "- (Direct Request)"
     uint8_t is_file;  // response code 200
+    uint8_t group_part[4];  // the part of each kind of group, or NO_GROUP
+    uint64_t xfer;
+    uint32_t host_len, url_len, refer_len, agent_len;
+    uint64_t h_host, h_url, h_ref, h_agent;
+    const char *host, *url, *refer, *agent;
+    const char *group[4];  // the pattern of each kind of group (record_tally.h), or null
 };
+enum { NO_GROUP = 0xFF };
 
 // What tally_record would count of rec (the record as cleaned, its lengths
-// in len): the names (pointing into rec), their hashes and parts; no groups.
+// in len): the names (pointing into rec), their hashes and parts; no groups
+// (the caller sets group and group_part for those it counts).
 void tally_names_of(const log_struct *rec, const log_lengths *len, tally_names *n);
 
 // Starts k part threads (1..TALLY_PARTS_MAX) over the tables split into k
@@ -56,18 +61,22 @@ extern int tally_threads;
 
 // A block of records for the parts, owned by the caller: the names of
 // record i at names + i * stride, the record's say key first_key + i *
-// SAY_STEPS, one sink for each part, and room for twice as many items as
-// records (a record to count, or a day's close before the next record).
+// SAY_STEPS, one sink for each part, and for each part room for items_cap
+// items (at items + part * items_cap): twice as many as records, since an
+// item is a record to count in that part, or a day's close before the next
+// record.
 struct tally_block {
     const char *names;
     size_t stride;
     uint64_t first_key;
     say_sink *sinks;
-    uint16_t *items;
+    uint32_t *items;
+    int items_cap;
     // Written by the tally door only.
     uint64_t number;
-    int items_n;
-    std::atomic<uint64_t> ready;  // items the parts may count, and whether more come
+    int items_n[TALLY_PARTS_MAX];
+    // The items each part may count, and whether more come.
+    std::atomic<uint64_t> ready[TALLY_PARTS_MAX];
 };
 
 // The main thread's side, with part threads running: begins a block (the
