@@ -43,10 +43,28 @@ static part_state parts[TALLY_PARTS_MAX] = {
     {1, nullptr, 0, 0, &t_site, &dt_site, &t_url, &t_ref, &t_agent, {}},
 };
 
+// With the tables split, a part's pools start with small chunks and grow:
+// a part of a small table (the day's sites, the agents) would otherwise hold
+// a huge page of its own, and the peak memory would grow with the parts.
+static const size_t FIRST_CHUNK = 256 * 1024 - 64;
+
+template <typename Table> static void chunks_for(Table *t, int k)
+{
+    for (node_pool &pool : t->pool) {
+        pool.grow = k > 1;
+        pool.chunk = k > 1 ? FIRST_CHUNK : 0;
+    }
+}
+
 void tally_split(int k, int apart)
 {
     tally_parts = k < 1 ? 1 : k > TALLY_PARTS_MAX ? TALLY_PARTS_MAX : k;
     tally_apart = apart || tally_parts > 1;
+    chunks_for(&sd_htab, tally_parts);
+    chunks_for(&sm_htab, tally_parts);
+    chunks_for(&um_htab, tally_parts);
+    chunks_for(&rm_htab, tally_parts);
+    chunks_for(&am_htab, tally_parts);
     for (int p = 0; p < TALLY_PARTS_MAX; p++) {
         part_state *s = &parts[p];
         if (s->day_gen == 0)

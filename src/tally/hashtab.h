@@ -77,6 +77,7 @@ struct alignas(64) node_pool {
     char *cur;                 // free space in the newest chunk
     size_t left;
     size_t chunk;              // room of a chunk; 0: a huge page's worth
+    int grow;                  // each new chunk twice the last, up to a huge page's worth
 };
 
 // Open-addressing index beside the chains: slot = (hash, node).

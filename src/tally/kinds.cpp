@@ -13,9 +13,9 @@
 // A month has a few hundred browsers, systems and robots: their nodes come
 // in chunks of 64 KiB, not of a huge page each.
 enum { SMALL_CHUNK = 64 * 1024 - 64 };
-knode_table br_htab = {{}, {}, {nullptr, nullptr, nullptr, 0, SMALL_CHUNK}, 0};
-knode_table os_htab = {{}, {}, {nullptr, nullptr, nullptr, 0, SMALL_CHUNK}, 0};
-knode_table bot_htab = {{}, {}, {nullptr, nullptr, nullptr, 0, SMALL_CHUNK}, 0};
+knode_table br_htab = {{}, {}, {nullptr, nullptr, nullptr, 0, SMALL_CHUNK, 0}, 0};
+knode_table os_htab = {{}, {}, {nullptr, nullptr, nullptr, 0, SMALL_CHUNK, 0}, 0};
+knode_table bot_htab = {{}, {}, {nullptr, nullptr, nullptr, 0, SMALL_CHUNK, 0}, 0};
 fnode_table nf_htab;
 knode **top_browsers, **top_systems, **top_robots;
 fnode **top_notfound;

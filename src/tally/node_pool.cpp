@@ -41,6 +41,10 @@ static pool_chunk *take_chunk(node_pool *pool, size_t need)
     pool_chunk *c = (pool_chunk *)table_alloc(sizeof(pool_chunk) + size, 0);
     if (c != nullptr)
         c->size = size;
+    if (c != nullptr && pool->grow && pool->chunk != 0) {
+        size_t next = (pool->chunk + sizeof(pool_chunk)) * 2 - sizeof(pool_chunk);
+        pool->chunk = next >= CHUNK_SIZE ? 0 : next;
+    }
     return c;
 }
 
