@@ -23,7 +23,10 @@ static const char direct_request[] = "- (Direct Request)";
 
 void plan_threads(int n, int *workers, int *parts)
 {
-    int w = (n + 1) / 2;
+    // Parsing a line costs more than counting its names: measured on the
+    // drawn 5,000,000-line log, 3 workers and 1 part beat 2 and 2, 5 and 3
+    // beat 4 and 4 (bench/run).
+    int w = (5 * n + 7) / 8;
     int k = n - w;
     if (w > WORKERS_MAX)
         w = WORKERS_MAX;

@@ -1,6 +1,6 @@
 // tests/e2e/run_threads_test.cpp -- the threaded record path gives what one
 // thread gives: every file (pages, graphs, history, state) and every byte on
-// the console, in its order, for -j 1 against -j 2, 3, 5 and 8 (two to
+// the console, in its order, for -j 1 against -j 2, 3, 6 and 8 (two to
 // eight threads: no part thread, one, two, three counting in the tables).
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using namespace run_e2e;
 
 namespace {
 
-const char *const thread_counts[] = {"2", "3", "5", "8"};
+const char *const thread_counts[] = {"2", "3", "6", "8"};
 
 // The sample log's real lines (May 2015, a little out of time order).
 const std::vector<std::string> &sample_lines()
@@ -234,7 +234,7 @@ TEST(RunThreads, CompressedLogsThatGoOnOrChange)
     const std::string logs[] = {gzip_of(log.substr(0, half)), gzip_of(log), gzip_of(changed)};
     temp_dir t;
     std::vector<run_result> one;
-    for (const char *threads : {"1", "2", "5", "8"}) {
+    for (const char *threads : {"1", "2", "6", "8"}) {
         SCOPED_TRACE(std::string("-j ") + threads);
         std::vector<run_result> runs;
         for (const std::string &gz : logs) {
