@@ -333,6 +333,19 @@ static void *decode_ahead_main(void *arg)
     return nullptr;
 }
 
+// Frees the decoding state (its wait point once made) and forgets it.
+static void free_ahead(log_source *s, int point_made)
+{
+    decode_ahead *a = s->ahead;
+    if (point_made)
+        wait_point_free(&a->moved);
+    for (char *c : a->chunk)
+        free(c);
+    a->~decode_ahead();
+    free(a);
+    s->ahead = nullptr;
+}
+
 static void stop_ahead(log_source *s)
 {
     decode_ahead *a = s->ahead;
@@ -341,12 +354,7 @@ static void stop_ahead(log_source *s)
     a->stop.store(1, std::memory_order_release);
     wait_wake(&a->moved);
     pthread_join(a->thread, nullptr);
-    wait_point_free(&a->moved);
-    for (char *c : a->chunk)
-        free(c);
-    a->~decode_ahead();
-    free(a);
-    s->ahead = nullptr;
+    free_ahead(s, 1);
 }
 
 // Starts the decoding thread of a compressed source; without memory or a
@@ -357,19 +365,12 @@ static void start_ahead(log_source *s)
     if (room == nullptr)
         return;
     decode_ahead *a = new (room) decode_ahead;
-    int ok = wait_point_init(&a->moved) == 0;
+    int point_made = wait_point_init(&a->moved) == 0, ok = point_made;
     for (char *&c : a->chunk)
         ok = ok && (c = (char *)malloc(AHEAD_CHUNK)) != nullptr;
     s->ahead = a;
-    if (!ok || pthread_create(&a->thread, nullptr, decode_ahead_main, s) != 0) {
-        if (ok)
-            wait_point_free(&a->moved);
-        for (char *c : a->chunk)
-            free(c);
-        a->~decode_ahead();
-        free(a);
-        s->ahead = nullptr;
-    }
+    if (!ok || pthread_create(&a->thread, nullptr, decode_ahead_main, s) != 0)
+        free_ahead(s, point_made);
 }
 
 static long read_ahead_chunks(log_source *s, char *buf, size_t cap)

@@ -174,34 +174,27 @@ static const tally_names *names_of(const tally_block *b, int i)
     return (const tally_names *)(b->names + (size_t)i * b->stride);
 }
 
-// The index slots (far) or the nodes and names (near) of the steps' names,
-// in part p, loaded ahead of their turn.
+// The index slot (far) or the node and the name (near) of one name.
+static void load_name(const node_index *ix, uint64_t hash, const char *name, int near)
+{
+    if (near) {
+        tally_prefetch_node(ix, hash);
+        __builtin_prefetch(name);
+    } else {
+        tally_prefetch(ix, hash);
+    }
+}
+
+// The same for the steps' names in part p, loaded ahead of their turn (the
+// agents of a month are few, and a direct request's referrer always counted).
 static void load_ahead(int p, const tally_names *n, unsigned steps, int near)
 {
-    if (steps & STEP_SITE) {
-        if (near) {
-            tally_prefetch_node(&sm_htab.index[p], n->h_host);
-            __builtin_prefetch(n->host);
-        } else {
-            tally_prefetch(&sm_htab.index[p], n->h_host);
-        }
-    }
-    if (steps & STEP_URL) {
-        if (near) {
-            tally_prefetch_node(&um_htab.index[p], n->h_url);
-            __builtin_prefetch(n->url);
-        } else {
-            tally_prefetch(&um_htab.index[p], n->h_url);
-        }
-    }
-    if ((steps & STEP_REF) && !n->direct) {
-        if (near) {
-            tally_prefetch_node(&rm_htab.index[p], n->h_ref);
-            __builtin_prefetch(n->refer);
-        } else {
-            tally_prefetch(&rm_htab.index[p], n->h_ref);
-        }
-    }
+    if (steps & STEP_SITE)
+        load_name(&sm_htab.index[p], n->h_host, n->host, near);
+    if (steps & STEP_URL)
+        load_name(&um_htab.index[p], n->h_url, n->url, near);
+    if ((steps & STEP_REF) && !n->direct)
+        load_name(&rm_htab.index[p], n->h_ref, n->refer, near);
 }
 
 static const tally_names *item_names(const tally_block *b, uint32_t item)

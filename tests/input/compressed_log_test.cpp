@@ -41,17 +41,7 @@ static std::string gzip_member(const std::string &in, unsigned char flags, uint3
         out += std::string("access.log\0", 11);
     if (flags & 0x10)                             // FCOMMENT
         out += std::string("rotated\0", 8);
-    z_stream z = {};
-    deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string raw(deflateBound(&z, (uLong)in.size()) + 64, '\0');
-    z.next_in = (Bytef *)in.data();
-    z.avail_in = (uInt)in.size();
-    z.next_out = (Bytef *)raw.data();
-    z.avail_out = (uInt)raw.size();
-    deflate(&z, Z_FINISH);
-    raw.resize(z.total_out);
-    deflateEnd(&z);
-    out += raw;
+    out += deflated(in, -MAX_WBITS);
     uint32_t crc = (uint32_t)crc32(0, (const Bytef *)in.data(), (uInt)in.size()) ^ crc_xor;
     uint32_t len = (uint32_t)in.size() ^ len_xor;
     for (int i = 0; i < 4; i++)

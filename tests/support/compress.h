@@ -6,10 +6,12 @@
 
 #include <string>
 
-inline std::string gzip_of(const std::string &in)
+// window_bits as deflateInit2 takes them: 16 + MAX_WBITS a gzip member,
+// -MAX_WBITS the raw deflate data alone.
+inline std::string deflated(const std::string &in, int window_bits)
 {
     z_stream z = {};
-    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&z, 6, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&z, (uLong)in.size()) + 64, '\0');
     z.next_in = (Bytef *)in.data();
     z.avail_in = (uInt)in.size();
@@ -20,6 +22,8 @@ inline std::string gzip_of(const std::string &in)
     deflateEnd(&z);
     return out;
 }
+
+inline std::string gzip_of(const std::string &in) { return deflated(in, 16 + MAX_WBITS); }
 
 inline std::string bzip2_of(const std::string &in)
 {
