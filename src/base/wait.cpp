@@ -11,7 +11,9 @@
 #define relax() ((void)0)
 #endif
 
-enum { SPINS = 2000 };  // about ten microseconds of looking before sleeping
+// About five microseconds of looking before sleeping (a pause takes 25 ns
+// on the development machine); longer spins cost the machine CPU for nothing.
+enum { SPINS = 200 };
 
 int wait_point_init(wait_point *w)
 {
