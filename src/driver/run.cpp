@@ -188,9 +188,11 @@ static void settle_host_name()
 static void plan_run_threads()
 {
     run_workers = 0;
+    close_threads = 0;
     int threads = threads_for_run(thread_count, processors_online(), log_total_bytes(log_in));
     if (threads < 2)
         return;
+    close_threads = threads - 1;  // the month's closes share their work out too
     int parts;
     plan_threads(threads, &run_workers, &parts);
     if (parts == 0)

@@ -14,11 +14,11 @@
 #include "lang/lang.h"
 #include "persist/safe_file.h"
 
-gdImagePtr im;
-int grey, dkgrey, black, white, green, orange, blue, red;
-char maxvaltxt[MAXVALTXT_SIZE];
+__thread gdImagePtr im;
+__thread int grey, dkgrey, black, white, green, orange, blue, red;
+__thread char maxvaltxt[MAXVALTXT_SIZE];
 
-static safe_file out;  // the GIF being written
+static __thread safe_file out;  // the GIF being written
 
 void init_graph(const char *title, int w, int h)
 {

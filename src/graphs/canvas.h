@@ -1,7 +1,9 @@
 // graphs/canvas.h -- what the graph files share: the image being drawn, its
 // palette, the canvas, the scale labels, the bars and the file step.
-// One graph is drawn at a time; every graph function creates the image with
-// init_graph() and ends with write_graph(), which also frees it.
+// One graph at a time is drawn in each thread (the canvas is the thread's
+// own: a month's close may draw its graphs on several threads at once);
+// every graph function creates the image with init_graph() and ends with
+// write_graph(), which also frees it.
 #pragma once
 
 #include <gd.h>
@@ -9,13 +11,13 @@
 #include <cfloat>
 #include <cmath>
 
-extern gdImagePtr im;  // the image being drawn, null between graphs
+extern __thread gdImagePtr im;  // the image being drawn, null between graphs
 
 // Palette indices in allocation order (0 is the background of a new image).
-extern int grey, dkgrey, black, white, green, orange, blue, red;
+extern __thread int grey, dkgrey, black, white, green, orange, blue, red;
 
 enum { MAXVALTXT_SIZE = 32 };
-extern char maxvaltxt[MAXVALTXT_SIZE];  // the scale label being drawn
+extern __thread char maxvaltxt[MAXVALTXT_SIZE];  // the scale label being drawn
 
 // Creates a w by h canvas in im: palette, bevel, inner frame, border, title.
 void init_graph(const char *title, int w, int h);

@@ -10,7 +10,7 @@ static const char *const numchar[32] = {
     "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
     "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
 
-static unsigned julday;  // weekday of the day being labelled, counted up
+static __thread unsigned julday;  // weekday of the day being labelled, counted up
 
 static unsigned long max_of(const uint32_t *a, const uint32_t *b, int n)
 {

@@ -13,7 +13,7 @@
 
 enum { PIE_LABEL_SIZE = 128 };
 
-static arc_points arc;  // the result of the last calc_arc()
+static __thread arc_points arc;  // the result of the last calc_arc()
 
 arc_points *calc_arc(float start, float end)
 {

@@ -14,12 +14,12 @@
 #include "base/text.h"
 #include "lang/lang.h"
 
-unsigned safe_failures;
+std::atomic<unsigned> safe_failures;
 
 static const char tmp_mark[] = ".statmill-tmp-";
 enum { TMP_TRIES = 100 };
 
-static unsigned tmp_serial;  // makes each temporary name of this process new
+static std::atomic<unsigned> tmp_serial;  // makes each temporary name of this process new
 
 // 1 when name is there and is no regular file (a link counts as none).
 static int taken_by_other(const char *name)
@@ -46,7 +46,7 @@ FILE *safe_open(safe_file *sf, const char *name)
     int fd = -1;
     for (int i = 0; i < TMP_TRIES && fd < 0; i++) {
         int n = snprintf(sf->tmp_name, sizeof sf->tmp_name, "%s%s%ld-%u", name, tmp_mark,
-                         (long)getpid(), tmp_serial++);
+                         (long)getpid(), tmp_serial.fetch_add(1));
         if (n < 0 || (size_t)n >= sizeof sf->tmp_name)
             break;
         fd = open(sf->tmp_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

@@ -13,6 +13,7 @@
 // the next run (remove_stale_temps, called under the output directory's lock).
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 
 #include "base/regular_file.h"
@@ -38,8 +39,9 @@ void safe_abort(safe_file *sf);
 
 // Files this run could not write: every failed safe_open or safe_commit
 // counts, and so does a file its writer refused to replace. The run's exit
-// code tells a scheduler about them.
-extern unsigned safe_failures;
+// code tells a scheduler about them. (Atomic: a month's graphs may be
+// written by several threads at once.)
+extern std::atomic<unsigned> safe_failures;
 
 // Opens one of the program's own files (history, state) for reading, without
 // following a link and without waiting on a FIFO (base/regular_file.h). A

@@ -38,15 +38,21 @@ static int country_of_site(const char *name)
     return c;
 }
 
+int country_row_of(const hnode *p)
+{
+    if (p->flag == NODE_GROUP)
+        return -1;
+    int c = country_of_site(p->string);
+    return c < 0 || c >= COUNTRY_ROWS ? 0 : c;
+}
+
 // Adds a site of the month to its country; hidden sites count, groups do not.
 // Called in walking order, so the byte sums add up as they always have.
 void add_site_to_country(const hnode *p)
 {
-    if (p->flag == NODE_GROUP)
+    int c = country_row_of(p);
+    if (c < 0)
         return;
-    int c = country_of_site(p->string);
-    if (c < 0 || c >= COUNTRY_ROWS)
-        c = 0;
     ctry[c].count += p->count;
     ctry[c].files += p->files;
     ctry[c].xfer += p->xfer;

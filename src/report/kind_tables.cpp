@@ -21,7 +21,11 @@
 
 void top_notfound_table()
 {
-    int filled = select_top(nf_htab.bucket, top_notfound, ntop_notfound);
+    write_top_notfound(select_top(nf_htab.bucket, top_notfound, ntop_notfound));
+}
+
+void write_top_notfound(int filled)
+{
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPNOTFOUND\"></A>\n", out_fp);
@@ -43,12 +47,11 @@ void top_notfound_table()
     write_top_end();
 }
 
-// A table of browsers, systems or robots: hits, files and kilobytes with
-// their shares, then the name.
-static void write_kind_table(const knode_table *t, knode **slots, int n, const char *anchor,
-                             const char *what, const char *name_head)
+// A table of browsers, systems or robots, of its rows filled: hits, files
+// and kilobytes with their shares, then the name.
+static void write_kind_table(const knode_table *t, knode *const *slots, int filled,
+                             const char *anchor, const char *what, const char *name_head)
 {
-    int filled = select_top(t->bucket, slots, n);
     if (filled == 0)
         return;
     fprintf(out_fp, "<A NAME=\"%s\"></A>\n", anchor);
@@ -64,18 +67,26 @@ static void write_kind_table(const knode_table *t, knode **slots, int n, const c
     write_top_end();
 }
 
+void write_top_browsers(int filled)
+{
+    write_kind_table(&br_htab, top_browsers, filled, "TOPBROWSERS", msg_top_b, msg_h_browser);
+}
+
+void write_top_systems(int filled)
+{
+    write_kind_table(&os_htab, top_systems, filled, "TOPSYSTEMS", msg_top_os, msg_h_os);
+}
+
+void write_top_robots(int filled)
+{
+    write_kind_table(&bot_htab, top_robots, filled, "TOPROBOTS", msg_top_rb, msg_h_robot);
+}
+
 void top_browsers_table()
 {
-    write_kind_table(&br_htab, top_browsers, ntop_browsers, "TOPBROWSERS", msg_top_b,
-                     msg_h_browser);
+    write_top_browsers(select_top(br_htab.bucket, top_browsers, ntop_browsers));
 }
 
-void top_systems_table()
-{
-    write_kind_table(&os_htab, top_systems, ntop_systems, "TOPSYSTEMS", msg_top_os, msg_h_os);
-}
+void top_systems_table() { write_top_systems(select_top(os_htab.bucket, top_systems, ntop_systems)); }
 
-void top_robots_table()
-{
-    write_kind_table(&bot_htab, top_robots, ntop_robots, "TOPROBOTS", msg_top_rb, msg_h_robot);
-}
+void top_robots_table() { write_top_robots(select_top(bot_htab.bucket, top_robots, ntop_robots)); }

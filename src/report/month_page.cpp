@@ -40,8 +40,9 @@ static void store_history_slot()
     hist_lday[s] = l_day;
 }
 
-// The body between head and foot, in page order.
-static void write_month_body(const char *daily_name, const char *hourly_name)
+// The body between head and foot, in page order, with the rows chosen.
+static void write_month_body(const char *daily_name, const char *hourly_name,
+                             const month_rows *rows)
 {
     month_links();
     month_total_table();
@@ -57,18 +58,15 @@ static void write_month_body(const char *daily_name, const char *hourly_name)
     }
     if (hourly_stats)
         hourly_total_table();
-    // One walk over the month's sites serves the top sites and the countries.
-    int with_countries = country_table_wanted();
-    int sites = ntop_sites || with_countries ? select_sites(with_countries) : 0;
-    if (ntop_sites) write_top_sites(sites);
-    if (ntop_urls) top_urls_table();
-    if (ntop_refs) top_refs_table();
-    if (ntop_agents) top_agents_table();
+    if (ntop_sites) write_top_sites(rows->sites);
+    if (ntop_urls) write_top_urls(rows->urls);
+    if (ntop_refs) write_top_refs(rows->refs);
+    if (ntop_agents) write_top_agents(rows->agents);
     if (ntop_ctrys) write_ctry_table();
-    if (ntop_notfound) top_notfound_table();
-    if (ntop_browsers) top_browsers_table();
-    if (ntop_systems) top_systems_table();
-    if (ntop_robots) top_robots_table();
+    if (ntop_notfound) write_top_notfound(rows->notfound);
+    if (ntop_browsers) write_top_browsers(rows->browsers);
+    if (ntop_systems) write_top_systems(rows->systems);
+    if (ntop_robots) write_top_robots(rows->robots);
 }
 
 int write_month_html()
@@ -80,25 +78,27 @@ int write_month_html()
     store_history_slot();
 
     int yy = cur_year % 100;
-    char page_name[NAME_SIZE], daily_name[NAME_SIZE], hourly_name[NAME_SIZE];
+    char page_name[NAME_SIZE];
+    month_graph_files g;
     if (!fits(snprintf(page_name, sizeof page_name, "usage_%02d%d.html", cur_month, yy),
               sizeof page_name) ||
-        !fits(snprintf(daily_name, sizeof daily_name, "daily_usage_%02d%d.gif", cur_month, yy),
-              sizeof daily_name) ||
-        !fits(snprintf(hourly_name, sizeof hourly_name, "hourly_usage_%02d%d.gif", cur_month,
+        !fits(snprintf(g.daily_name, sizeof g.daily_name, "daily_usage_%02d%d.gif", cur_month,
                        yy),
-              sizeof hourly_name))
+              sizeof g.daily_name) ||
+        !fits(snprintf(g.hourly_name, sizeof g.hourly_name, "hourly_usage_%02d%d.gif",
+                       cur_month, yy),
+              sizeof g.hourly_name))
         return 1;  // cannot happen with an int year; a cut name must not be used
 
     // Titles and the period are only shown, so a cut one would do no harm.
-    char title[TITLE_SIZE];
-    snprintf(title, sizeof title, "%s %s %d", graph_text(msg_hmth_du), graph_text(mname), cur_year);
-    month_graph4(daily_name, title, cur_month, cur_year, tm_hit, tm_file, tm_site, tm_xfer);
-    if (hourly_graph) {
-        snprintf(title, sizeof title, "%s %s %d", graph_text(msg_hmth_hu), graph_text(mname),
-                 cur_year);
-        day_graph2(hourly_name, title, th_hit, th_file);
-    }
+    snprintf(g.daily_title, sizeof g.daily_title, "%s %s %d", graph_text(msg_hmth_du),
+             graph_text(mname), cur_year);
+    snprintf(g.hourly_title, sizeof g.hourly_title, "%s %s %d", graph_text(msg_hmth_hu),
+             graph_text(mname), cur_year);
+    // The graphs, then the rows of every table (one walk over the month's
+    // sites serves the top sites and the countries).
+    month_rows rows;
+    draw_and_choose(&g, &rows);
 
     safe_file sf = {};
     out_fp = safe_open(&sf, page_name);
@@ -109,7 +109,7 @@ int write_month_html()
     char period[TITLE_SIZE];
     snprintf(period, sizeof period, "%s %d", page_text(mname), cur_year);
     write_html_head(period);
-    write_month_body(daily_name, hourly_name);
+    write_month_body(g.daily_name, g.hourly_name, &rows);
     write_html_tail();
     out_fp = nullptr;
     if (safe_commit(&sf) != 0) {

@@ -35,16 +35,24 @@ template <typename Node> void offer_top(Node **slots, int n, int *filled, Node *
 // Empties the n slots and offers them the nodes of a month's table, whose
 // chains start at bucket, in walking order (buckets 0..2047, each chain
 // from its head); hidden nodes are left out. Returns the slots filled.
-template <typename Node> int select_top(Node *const *bucket, Node **slots, int n)
+// select_top_in does the same with the walk's notes in lanes of the
+// caller's (WALK_LANES of them), so that several tables can be chosen at
+// once in threads of their own.
+template <typename Node> int select_top_in(Node *const *bucket, Node **slots, int n, walk_lane *lanes)
 {
     if (slots == nullptr || n <= 0)
         return 0;
     memset(slots, 0, sizeof *slots * (size_t)n);
     int filled = 0;
     table_walk<Node> w;
-    walk_start(&w, bucket);
+    walk_range(&w, bucket, 0, MAXHASH, lanes);
     for (Node *p; (p = walk_next(&w)) != nullptr;)
         if (p->flag != NODE_HIDDEN)
             offer_top(slots, n, &filled, p);
     return filled;
+}
+
+template <typename Node> int select_top(Node *const *bucket, Node **slots, int n)
+{
+    return select_top_in(bucket, slots, n, walk_lanes);
 }

@@ -78,9 +78,10 @@ void write_top_sites(int filled)
     write_top_end();
 }
 
-void top_urls_table()
+void top_urls_table() { write_top_urls(select_top(um_htab.bucket, top_urls, ntop_urls)); }
+
+void write_top_urls(int filled)
 {
-    int filled = select_top(um_htab.bucket, top_urls, ntop_urls);
     if (filled == 0)
         return;
     fputs("<A NAME=\"TOPURLS\"></A>\n", out_fp);
@@ -117,10 +118,13 @@ void top_urls_table()
 
 void top_refs_table()
 {
-    if (t_ref == 0)
-        return;
-    int filled = select_top(rm_htab.bucket, top_refs, ntop_refs);
-    if (filled == 0)
+    if (t_ref != 0)
+        write_top_refs(select_top(rm_htab.bucket, top_refs, ntop_refs));
+}
+
+void write_top_refs(int filled)
+{
+    if (t_ref == 0 || filled == 0)
         return;
     fputs("<A NAME=\"TOPREFS\"></A>\n", out_fp);
     write_top_heading(4, (unsigned long)filled, t_ref, msg_top_r);
@@ -140,10 +144,13 @@ void top_refs_table()
 
 void top_agents_table()
 {
-    if (t_agent == 0)
-        return;
-    int filled = select_top(am_htab.bucket, top_agents, ntop_agents);
-    if (filled == 0)
+    if (t_agent != 0)
+        write_top_agents(select_top(am_htab.bucket, top_agents, ntop_agents));
+}
+
+void write_top_agents(int filled)
+{
+    if (t_agent == 0 || filled == 0)
         return;
     fputs("<A NAME=\"TOPAGENTS\"></A>\n", out_fp);
     write_top_heading(4, (unsigned long)filled, t_agent, msg_top_a);

@@ -15,7 +15,10 @@
 //         ...
 // A walk of the day's site table first brings it up to date with the day's
 // sites that the month's nodes still hold (see hashtab.cpp), so it always
-// sees every site of the day. The notes are shared: one walk at a time.
+// sees every site of the day. The notes are shared: one walk at a time, but
+// for the walks of walk_range, which keep their notes in lanes of their own
+// (a month's close walks the tables in several threads at once, each over
+// a range of the buckets).
 #pragma once
 
 #include <cstddef>
@@ -24,8 +27,12 @@
 
 enum { WALK_LANES = 16 };
 
+struct walk_lane;
+
 template <typename Node> struct table_walk {
     Node *const *bucket;
+    int end;         // the bucket after the last one walked
+    walk_lane *lanes;  // WALK_LANES of them, for the notes
     int base;        // first of the sixteen buckets being handed out
     int lane;        // the lane (bucket base + lane) being handed out
     size_t at;       // its next note
@@ -54,10 +61,11 @@ template <typename Node> void walk_gather(table_walk<Node> *w)
 {
     static_assert((int)MAXHASH % (int)WALK_LANES == 0, "the lanes cover the buckets evenly");
     Node *cur[WALK_LANES];
+    walk_lane *lanes = w->lanes;
     int live = 0;
     for (int k = 0; k < WALK_LANES; k++) {
         cur[k] = w->bucket[w->base + k];
-        walk_lanes[k].len = 0;
+        lanes[k].len = 0;
         live += cur[k] != nullptr;
     }
     w->lane = 0;
@@ -67,14 +75,16 @@ template <typename Node> void walk_gather(table_walk<Node> *w)
         for (int k = 0; k < WALK_LANES; k++) {
             if (cur[k] == nullptr)
                 continue;
-            if (walk_lane_push(&walk_lanes[k], cur[k]) != 0) {
+            if (walk_lane_push(&lanes[k], cur[k]) != 0) {
                 w->one_by_one = 1;
                 w->chain = w->bucket[w->base];
                 return;
             }
             // The reader looks at the node's first bytes, which may lie on
-            // another cache line than its next pointer.
+            // another cache line than its next pointer, and at its name,
+            // which lies behind it.
             __builtin_prefetch(cur[k]);
+            __builtin_prefetch(cur[k]->string);
             cur[k] = cur[k]->next;
             live -= cur[k] == nullptr;
         }
@@ -95,7 +105,7 @@ template <typename Node> Node *walk_next(table_walk<Node> *w)
             }
         } else {
             for (; w->lane < WALK_LANES; w->lane++, w->at = 0) {
-                const walk_lane *lane = &walk_lanes[w->lane];
+                const walk_lane *lane = &w->lanes[w->lane];
                 if (w->at < lane->len) {
                     if (w->at + 8 < lane->len)
                         __builtin_prefetch(lane->nodes[w->at + 8]);
@@ -104,15 +114,30 @@ template <typename Node> Node *walk_next(table_walk<Node> *w)
             }
         }
         w->base += WALK_LANES;
-        if (w->base >= MAXHASH)
+        if (w->base >= w->end)
             return nullptr;
         walk_gather(w);
     }
 }
 
-template <typename Node> void walk_start(table_walk<Node> *w, Node *const *bucket)
+// A walk of buckets [first, end) only, both multiples of WALK_LANES, with
+// the notes in lanes (WALK_LANES of them, the caller's).
+template <typename Node>
+void walk_range(table_walk<Node> *w, Node *const *bucket, int first, int end, walk_lane *lanes)
 {
     w->bucket = bucket;
-    w->base = 0;
-    walk_gather(w);
+    w->end = end;
+    w->lanes = lanes;
+    w->base = first;
+    w->lane = WALK_LANES;  // nothing to hand out while the range is empty
+    w->at = 0;
+    w->one_by_one = 0;
+    w->chain = nullptr;
+    if (first < end)
+        walk_gather(w);
+}
+
+template <typename Node> void walk_start(table_walk<Node> *w, Node *const *bucket)
+{
+    walk_range(w, bucket, 0, MAXHASH, walk_lanes);
 }

@@ -3,7 +3,9 @@
 // the console, in its order, for -j 1 against -j 2, 3, 6 and 8 (two to
 // eight threads: no part thread, one, two, three counting in the tables).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,35 @@ std::string mixed_log()
     return log;
 }
 
+// Two months of many sites, URLs, referrers and agents with equal hits, so
+// that the ties of every top table fall across the ranges of buckets a
+// month's close walks apart, and the sites' countries gather from all of
+// them. With huge, some sites have bytes far beyond what a double sums
+// exactly in any order (2^63, where a double steps by 2 KiB, among sites of
+// 1500 bytes), which the countries' sums must still add up in walking order.
+std::string tied_log(bool huge)
+{
+    static const char *const tlds[] = {"de", "com", "fr", "uk", "net", "example", "jp"};
+    std::string out;
+    for (const char *month : {"Jan", "Feb"}) {
+        for (int i = 0; i < 800; i++) {
+            std::string host = "s" + std::to_string(i) + "." + tlds[i % 7];
+            std::string size = huge && i % 50 == 7 ? "9223372036854775808" : std::to_string(1500 + i % 7);
+            int day = 1 + i * 27 / 800;
+            char date[40];
+            snprintf(date, sizeof date, "[%02d/%s/2015:10:%02d:00 +0000]", day, month, i % 60);
+            std::string line = host + " - - " + date + " \"GET /u" + std::to_string(i % 150) +
+                               " HTTP/1.0\" 200 " + size + " \"http://r" +
+                               std::to_string(i % 120) + ".example/\" \"agent-" +
+                               std::to_string(i % 60) + "\"\n";
+            out += line;
+            if (i % 3 == 0)
+                out += line;
+        }
+    }
+    return out;
+}
+
 struct run_case {
     const char *name;
     std::vector<std::string> args;  // before the -j option
@@ -160,6 +191,12 @@ TEST(RunThreads, SameFilesAndConsoleAsOneThread)
         {"no referrers or agents tallied", {"-R", "0", "-A", "0", "-M", "3"},
          {{"access.log", log}}, ""},
         {"incremental, from nothing", {"-p"}, {{"access.log", log}}, ""},
+        {"incremental, with the tables of kinds",
+         {"-p", "-c", std::string(SOURCE_DIR) + "/samples/tables.conf"}, {{"access.log", log}},
+         ""},
+        {"ties across the buckets", {}, {{"access.log", tied_log(false)}}, ""},
+        {"ties, and bytes no double sums exactly", {"-C", "10"},
+         {{"access.log", tied_log(true)}}, ""},
         {"gzip in two members", {}, {{"access.log.gz", gzip_of(log.substr(0, log.size() / 3)) +
                                                         gzip_of(log.substr(log.size() / 3))}},
          ""},
@@ -252,5 +289,36 @@ TEST(RunThreads, CompressedLogsThatGoOnOrChange)
             SCOPED_TRACE("run " + std::to_string(k + 1));
             expect_same_run(one[k], runs[k]);
         }
+    }
+}
+
+TEST(RunThreads, FilesNotWrittenAreSaidInTheirOrder)
+{
+    // A month's graphs are drawn on threads of their own: what their files
+    // say when they cannot be written (directories in place of the graphs
+    // and pages of every month) comes out as one thread says it.
+    const std::string log = mixed_log();
+    std::vector<std::string> taken;
+    for (const char *mm : {"01", "02", "03"})
+        for (const char *name : {"daily_usage_", "hourly_usage_", "ctry_usage_", "usage_"})
+            taken.push_back(std::string(name) + mm + "15" + (name[0] == 'u' ? ".html" : ".gif"));
+    temp_dir t;
+    run_result one;
+    for (const char *threads : {"1", "2", "6", "8"}) {
+        SCOPED_TRACE(std::string("-j ") + threads);
+        std::string dir = t.path + "/j" + threads;
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        for (const std::string &name : taken)
+            ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0755), 0);
+        run_options opt;
+        opt.files["access.log"] = log;
+        run_result r = run_en(dir, {"-j", threads, "access.log"}, opt);
+        if (threads[0] == '1') {
+            EXPECT_EQ(r.status, 3);
+            EXPECT_NE(r.err.find("hourly_usage_0315.gif"), std::string::npos) << r.err;
+            one = r;
+            continue;
+        }
+        expect_same_run(one, r);
     }
 }

@@ -1,0 +1,336 @@
+// report/month_rows.cpp -- what a month's close draws and chooses before its
+// page is written: the daily and hourly graphs, the rows of every top table
+// and the countries' sums (see month_page.h).
+//
+// In one thread (close_threads 0) these are made one after the other, as
+// they always were. With close_threads set they are jobs, taken in turn by
+// the main thread and the helpers started for the close: each graph, each
+// table's walk, and the walk of each range of the sites' buckets, which
+// keeps its own top sites and its own country sums. Nothing comes out
+// otherwise than in one thread:
+// - a table's walk goes in walking order, into its own array of slots, with
+//   its walk's notes in lanes of its own;
+// - the sites' ranges are merged in walking order: of each range's rows
+//   (already in descending order of hits, of equal hits the one met later
+//   first) the one with most hits goes next, and of equal hits the one of
+//   the later range, which one walk would have met later too;
+// - the hits and files of a country are sums of 32-bit counts, the same in
+//   any order; its bytes are doubles, whose sum is the same in any order
+//   only while every figure is a whole number and the total stays below
+//   2^53, where a double holds every whole number. Each range checks its
+//   figures; when any is no such number, the countries are summed again in
+//   one walk;
+// - what a graph says (a file not written) is kept, and written out after
+//   all jobs, the daily graph's first.
+// With a location database open the sites are walked by one job, since the
+// readers of the databases are not made for lookups from several threads.
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/say.h"
+#include "base/settings.h"
+#include "geo/geo.h"
+#include "graphs/graphs.h"
+#include "report/month_page.h"
+#include "report/top_select.h"
+#include "tally/counters.h"
+#include "tally/country.h"
+#include "tally/current_time.h"
+#include "tally/hashtab.h"
+#include "tally/kinds.h"
+#include "tally/walk.h"
+
+int close_threads;
+
+enum {
+    HELPERS_MAX = 32,
+    SITE_RANGES_MAX = 32,
+    BUCKET_GROUPS = (int)MAXHASH / (int)WALK_LANES,  // the units the sites' buckets are shared out in
+};
+
+enum job_kind {
+    JOB_DAILY, JOB_HOURLY, JOB_SITES, JOB_URLS, JOB_REFS, JOB_AGENTS,
+    JOB_NOTFOUND, JOB_BROWSERS, JOB_SYSTEMS, JOB_ROBOTS,
+};
+enum { JOBS_MAX = (int)JOB_ROBOTS + (int)SITE_RANGES_MAX };
+
+struct close_job {
+    job_kind kind;
+    int range;  // JOB_SITES: the range of the sites' buckets
+};
+
+struct country_sum {
+    uint32_t count, files;
+    double xfer;
+};
+
+struct site_range {  // what the walk of one range of the sites' buckets found
+    hnode **slots;   // its top sites, ntop_sites of them
+    int filled;
+    int inexact;     // a site's bytes that are no whole number below 2^53
+    country_sum sums[COUNTRY_ROWS];
+};
+
+static close_job jobs[JOBS_MAX];
+static int jobs_n;
+static std::atomic<int> next_job;
+static walk_lane job_lanes[JOBS_MAX][WALK_LANES];
+static site_range ranges[SITE_RANGES_MAX];
+static int ranges_n;
+static hnode **range_slots;  // SITE_RANGES_MAX * range_slots_each
+static int range_slots_each;
+static say_sink graph_said[2];  // the daily graph's, the hourly graph's
+static const month_graph_files *graph_files;
+static month_rows *rows_out;
+static int sites_wanted, countries_wanted;
+
+static void draw_daily(const month_graph_files *g)
+{
+    month_graph4(g->daily_name, g->daily_title, cur_month, cur_year, tm_hit, tm_file, tm_site,
+                 tm_xfer);
+}
+
+static void draw_hourly(const month_graph_files *g)
+{
+    day_graph2(g->hourly_name, g->hourly_title, th_hit, th_file);
+}
+
+// ---------------------------------------------------------------- in one thread
+
+static void choose_in_turn(month_rows *r)
+{
+    int with_countries = country_table_wanted();
+    r->sites = ntop_sites || with_countries ? select_sites(with_countries) : 0;
+    r->urls = ntop_urls ? select_top(um_htab.bucket, top_urls, ntop_urls) : 0;
+    r->refs = ntop_refs && t_ref ? select_top(rm_htab.bucket, top_refs, ntop_refs) : 0;
+    r->agents = ntop_agents && t_agent ? select_top(am_htab.bucket, top_agents, ntop_agents) : 0;
+    r->notfound = ntop_notfound ? select_top(nf_htab.bucket, top_notfound, ntop_notfound) : 0;
+    r->browsers = ntop_browsers ? select_top(br_htab.bucket, top_browsers, ntop_browsers) : 0;
+    r->systems = ntop_systems ? select_top(os_htab.bucket, top_systems, ntop_systems) : 0;
+    r->robots = ntop_robots ? select_top(bot_htab.bucket, top_robots, ntop_robots) : 0;
+}
+
+// ---------------------------------------------------------------- the jobs
+
+// 1 for bytes that add up to the same double in any order with others of
+// their kind: a whole number, at least 0 and below 2^53.
+static int whole_bytes(double v)
+{
+    const double limit = 9007199254740992.0;  // 2^53
+    return v >= 0.0 && v < limit && v == (double)(uint64_t)v;
+}
+
+static void walk_site_range(int r, walk_lane *lanes)
+{
+    site_range *s = &ranges[r];
+    s->filled = 0;
+    s->inexact = 0;
+    memset(s->sums, 0, sizeof s->sums);
+    if (sites_wanted)
+        memset(s->slots, 0, sizeof *s->slots * (size_t)ntop_sites);
+    int first = r * BUCKET_GROUPS / ranges_n * WALK_LANES;
+    int end = (r + 1) * BUCKET_GROUPS / ranges_n * WALK_LANES;
+    table_walk<hnode> w;
+    walk_range(&w, sm_htab.bucket, first, end, lanes);
+    for (hnode *p; (p = walk_next(&w)) != nullptr;) {
+        if (countries_wanted) {
+            int c = country_row_of(p);  // hidden sites too
+            if (c >= 0) {
+                s->sums[c].count += p->count;
+                s->sums[c].files += p->files;
+                s->sums[c].xfer += p->xfer;
+                if (!whole_bytes(p->xfer))
+                    s->inexact = 1;
+            }
+        }
+        if (sites_wanted && p->flag != NODE_HIDDEN)
+            offer_top(s->slots, ntop_sites, &s->filled, p);
+    }
+}
+
+static void run_job(int j)
+{
+    const close_job *job = &jobs[j];
+    walk_lane *lanes = job_lanes[j];
+    month_rows *r = rows_out;
+    say_sink *was = say_into;
+    switch (job->kind) {
+    case JOB_DAILY:
+    case JOB_HOURLY:
+        say_into = &graph_said[job->kind == JOB_DAILY ? 0 : 1];
+        say_key = 0;
+        if (job->kind == JOB_DAILY)
+            draw_daily(graph_files);
+        else
+            draw_hourly(graph_files);
+        say_into = was;
+        break;
+    case JOB_SITES: walk_site_range(job->range, lanes); break;
+    case JOB_URLS: r->urls = select_top_in(um_htab.bucket, top_urls, ntop_urls, lanes); break;
+    case JOB_REFS: r->refs = select_top_in(rm_htab.bucket, top_refs, ntop_refs, lanes); break;
+    case JOB_AGENTS:
+        r->agents = select_top_in(am_htab.bucket, top_agents, ntop_agents, lanes);
+        break;
+    case JOB_NOTFOUND:
+        r->notfound = select_top_in(nf_htab.bucket, top_notfound, ntop_notfound, lanes);
+        break;
+    case JOB_BROWSERS:
+        r->browsers = select_top_in(br_htab.bucket, top_browsers, ntop_browsers, lanes);
+        break;
+    case JOB_SYSTEMS:
+        r->systems = select_top_in(os_htab.bucket, top_systems, ntop_systems, lanes);
+        break;
+    case JOB_ROBOTS:
+        r->robots = select_top_in(bot_htab.bucket, top_robots, ntop_robots, lanes);
+        break;
+    }
+}
+
+static void *take_jobs(void *)
+{
+    for (int j; (j = next_job.fetch_add(1)) < jobs_n;)
+        run_job(j);
+    return nullptr;
+}
+
+static void add_job(job_kind kind, int range) { jobs[jobs_n++] = close_job{kind, range}; }
+
+// Room for every range's top sites; 0 = there (or not needed).
+static int site_slots_ready()
+{
+    if (!sites_wanted)
+        return 0;
+    if (range_slots_each < ntop_sites) {
+        free(range_slots);
+        range_slots_each = 0;
+        range_slots = (hnode **)calloc((size_t)SITE_RANGES_MAX * (size_t)ntop_sites,
+                                       sizeof *range_slots);
+        if (range_slots == nullptr)
+            return 1;
+        range_slots_each = ntop_sites;
+    }
+    for (int r = 0; r < SITE_RANGES_MAX; r++)
+        ranges[r].slots = range_slots + (size_t)r * (size_t)range_slots_each;
+    return 0;
+}
+
+// The jobs of the close, the longest first, so that they end about together.
+static void plan_jobs(int threads)
+{
+    jobs_n = 0;
+    add_job(JOB_DAILY, 0);
+    if (hourly_graph)
+        add_job(JOB_HOURLY, 0);
+    ranges_n = 0;
+    if (sites_wanted || countries_wanted) {
+        ranges_n = geo_ready() ? 1 : 2 * threads;
+        if (ranges_n > SITE_RANGES_MAX)
+            ranges_n = SITE_RANGES_MAX;
+        for (int r = 0; r < ranges_n; r++)
+            add_job(JOB_SITES, r);
+    }
+    if (ntop_urls) add_job(JOB_URLS, 0);
+    if (ntop_refs && t_ref) add_job(JOB_REFS, 0);
+    if (ntop_agents && t_agent) add_job(JOB_AGENTS, 0);
+    if (ntop_notfound) add_job(JOB_NOTFOUND, 0);
+    if (ntop_browsers) add_job(JOB_BROWSERS, 0);
+    if (ntop_systems) add_job(JOB_SYSTEMS, 0);
+    if (ntop_robots) add_job(JOB_ROBOTS, 0);
+}
+
+// The top sites of every range, merged in walking order into top_sites.
+static int merge_sites()
+{
+    memset(top_sites, 0, sizeof *top_sites * (size_t)ntop_sites);
+    int at[SITE_RANGES_MAX] = {};
+    int filled = 0;
+    while (filled < ntop_sites) {
+        int best = -1;
+        for (int r = 0; r < ranges_n; r++) {
+            if (at[r] >= ranges[r].filled)
+                continue;
+            if (best < 0 || ranges[r].slots[at[r]]->count >= ranges[best].slots[at[best]]->count)
+                best = r;
+        }
+        if (best < 0)
+            break;
+        top_sites[filled++] = ranges[best].slots[at[best]++];
+    }
+    return filled;
+}
+
+// The countries' sums of every range added to ctry, when that gives what
+// one walk gives; else the countries summed again in one walk.
+static void add_country_sums()
+{
+    int exact = 1;
+    for (int r = 0; r < ranges_n; r++)
+        exact = exact && !ranges[r].inexact;
+    for (int c = 0; c < COUNTRY_ROWS && exact; c++) {
+        double total = ctry[c].xfer;
+        exact = whole_bytes(total);
+        for (int r = 0; r < ranges_n; r++)
+            total += ranges[r].sums[c].xfer;
+        exact = exact && whole_bytes(total);
+    }
+    if (!exact) {
+        table_walk<hnode> w;
+        walk_begin(&w, &sm_htab);
+        for (hnode *p; (p = walk_next(&w)) != nullptr;)
+            add_site_to_country(p);
+        return;
+    }
+    for (int c = 0; c < COUNTRY_ROWS; c++) {
+        for (int r = 0; r < ranges_n; r++) {
+            ctry[c].count += ranges[r].sums[c].count;
+            ctry[c].files += ranges[r].sums[c].files;
+            ctry[c].xfer += ranges[r].sums[c].xfer;
+        }
+    }
+}
+
+// The jobs shared out among the main thread and up to threads - 1 helpers;
+// 1 when that could not be (no memory): nothing is done then.
+static int choose_apart(const month_graph_files *g, month_rows *r, int threads)
+{
+    sites_wanted = top_sites != nullptr && ntop_sites > 0;
+    countries_wanted = country_table_wanted();
+    if (site_slots_ready() != 0)
+        return 1;
+    *r = month_rows{};
+    rows_out = r;
+    graph_files = g;
+    plan_jobs(threads);
+    next_job.store(0);
+    pthread_t helper[HELPERS_MAX];
+    int helpers = 0;
+    while (helpers < threads - 1 && helpers < HELPERS_MAX && helpers < jobs_n - 1) {
+        if (pthread_create(&helper[helpers], nullptr, take_jobs, nullptr) != 0)
+            break;  // the threads there take the rest
+        helpers++;
+    }
+    take_jobs(nullptr);
+    for (int i = 0; i < helpers; i++)
+        pthread_join(helper[i], nullptr);
+    say_sink *said[2] = {&graph_said[0], &graph_said[1]};
+    say_sinks_flush(said, 2, UINT64_MAX);
+    if (sites_wanted)
+        r->sites = merge_sites();
+    if (countries_wanted)
+        add_country_sums();
+    return 0;
+}
+
+void draw_and_choose(const month_graph_files *g, month_rows *r)
+{
+    if (close_threads > 0 && choose_apart(g, r, close_threads + 1) == 0)
+        return;
+    draw_daily(g);
+    if (hourly_graph)
+        draw_hourly(g);
+    choose_in_turn(r);
+}
