@@ -21,6 +21,9 @@ pipeline pipe_line;
 
 static const char direct_request[] = "- (Direct Request)";
 
+// The names of a record take about this many bytes of the batch's text.
+enum { TEXT_AHEAD = 256 };
+
 void plan_threads(int n, int *workers, int *parts)
 {
     // Parsing a line costs more than counting its names: measured on the
@@ -210,12 +213,22 @@ static void *parse_ahead(void *)
         rec_batch *b = batch_of(number);
         say_into = &b->parse_said;
         for (int i = 0; i < b->n; i++) {
-            // The records' room was last read by other threads: taken for
-            // writing a few records ahead, it is here when it is written.
+            // Every byte a line's work touches lies in another processor's
+            // cache: the line, which the reader wrote, and the room of its
+            // record and names, which other threads read last. Loaded a few
+            // lines ahead (the room for writing), they are here in time.
             if (i + 4 < b->n) {
                 const char *ahead = (const char *)&b->rec[i + 4];
                 for (size_t at = 0; at < sizeof b->rec[0]; at += 64)
                     __builtin_prefetch(ahead + at, 1);
+                const batch_line *l = &b->line[i + 4];
+                for (uint32_t at = 0; at < l->len; at += 64)
+                    __builtin_prefetch(b->raw + l->at + at);
+                if (l->len)
+                    __builtin_prefetch(b->raw + l->at + l->len - 1);
+                if (b->text_len + 2 * TEXT_AHEAD <= BATCH_TEXT)
+                    for (size_t at = 0; at < TEXT_AHEAD; at += 64)
+                        __builtin_prefetch(b->text + b->text_len + TEXT_AHEAD + at, 1);
             }
             parse_batch_line(b, i);
         }

@@ -202,6 +202,17 @@ static const tally_names *item_names(const tally_block *b, uint32_t item)
     return names_of(b, (int)(item & 0xFFFF));
 }
 
+// Every cache line of a record's names: they were written on another
+// processor, and the hashes and the names' addresses the part reads first
+// lie beyond the first line.
+static void load_names(const tally_names *n)
+{
+    const char *at = (const char *)n;
+    for (size_t off = 0; off < sizeof *n; off += 64)
+        __builtin_prefetch(at + off);
+    __builtin_prefetch(at + sizeof *n - 1);
+}
+
 static void report(part_thread *t, uint64_t progress)
 {
     t->progress.store(progress, std::memory_order_release);
@@ -216,7 +227,7 @@ static void count_items(part_thread *t, const tally_block *b, int from, int to)
     uint64_t base = b->number * PROGRESS_BLOCK;
     for (int k = from; k < to; k++) {
         if (k + NAMES_AHEAD < to && !(items[k + NAMES_AHEAD] & CLOSE_ITEM))
-            __builtin_prefetch(item_names(b, items[k + NAMES_AHEAD]));
+            load_names(item_names(b, items[k + NAMES_AHEAD]));
         if (k + SLOT_AHEAD < to && !(items[k + SLOT_AHEAD] & CLOSE_ITEM))
             load_ahead(p, item_names(b, items[k + SLOT_AHEAD]), items[k + SLOT_AHEAD] >> 16, 0);
         if (k + NODE_AHEAD < to && !(items[k + NODE_AHEAD] & CLOSE_ITEM))
