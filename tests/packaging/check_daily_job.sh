@@ -42,7 +42,7 @@ EOF
 chmod 755 "$tmp/fake"
 
 # job_case NAME FILES EXPECT_RC EXPECT_CALLS [CONF_TEXT]: with FILES (names
-# under log/, a trailing .gz made with gzip) present and one configuration
+# under log/, a trailing .gz made with gzip, .bz2 with bzip2) present and one configuration
 # conf.d/site.conf, runs the job without arguments and compares its exit code
 # and the calls of statmill; in EXPECT_CALLS, @L stands for the log directory
 # and @C for the configuration directory (marks that no name mktemp makes can
@@ -57,6 +57,7 @@ job_case() {
     for f in $files; do
         case $f in
         *.gz) echo "line" | gzip -c >"$tmp/case/log/$f" ;;
+        *.bz2) echo "line" | bzip2 -c >"$tmp/case/log/$f" ;;
         *) echo "line" >"$tmp/case/log/$f" ;;
         esac
     done
@@ -78,6 +79,8 @@ job_case "rotated, delaycompress" "access.log access.log.1 access.log.2.gz acces
     "$q @L/access.log.2.gz @L/access.log.1 @L/access.log"
 job_case "rotated and compressed at once" "access.log access.log.1.gz access.log.2.gz" 0 \
     "$q @L/access.log.2.gz @L/access.log.1.gz @L/access.log"
+job_case "compressed with bzip2" "access.log access.log.1 access.log.2.bz2 access.log.3.bz2" 0 \
+    "$q @L/access.log.2.bz2 @L/access.log.1 @L/access.log"
 job_case "rotated, not compressed" "access.log access.log.1 access.log.2" 0 \
     "$q @L/access.log.2 @L/access.log.1 @L/access.log"
 job_case "in prerotate: LOG.1 already renamed" "access.log access.log.2.gz access.log.3.gz" 0 \
