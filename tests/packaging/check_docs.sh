@@ -2,7 +2,8 @@
 # tests/packaging/check_docs.sh -- checks the manual pages, the README, the
 # usage text and the sample configuration against the program's own tables.
 #
-#   check_docs.sh content SOURCE_DIR   every option, keyword, exit code and variable documented
+#   check_docs.sh content SOURCE_DIR   every option, keyword, exit code and variable documented,
+#                                      and the pages of the project's version
 #   check_docs.sh render SOURCE_DIR    the manual pages render without a warning
 #
 # Exit 0: all good; 1: a check failed (each failure is named); 77: cannot run here.
@@ -88,6 +89,19 @@ content)
     while read -r w; do
         case $known in *" $w "*) ;; *) fail "statmill.conf.sample names '$w', which is no keyword" ;; esac
     done < <(grep -Eo '^#[A-Za-z0-9]+[[:blank:]]' "$conf" | tr -d '#[:blank:]' | sort -u)
+    # The pages name the version of the project's CMakeLists.txt (1.20.11 is
+    # written "1.20\-11" there, as the banner prints it) in their title line
+    # and in the banner they show, and no other.
+    version=$(sed -n 's/^project(statmill VERSION \([0-9]*\.[0-9]*\)\.\([0-9]*\) .*/\1\\-\2/p' "$2/CMakeLists.txt")
+    [ -n "$version" ] || fail "no version in CMakeLists.txt's project()"
+    for page in $pages; do
+        grep '^\.TH ' "$page" | grep -qF "\"statmill $version\"" ||
+            fail "$page: the title line does not name statmill $version"
+        grep -qF "Statmill V$version " "$page" || fail "$page: the banner is not that of version $version"
+        others=$(grep -o '[Ss]tatmill V*[0-9][0-9.]*\\-[0-9]*' "$page" | sed 's/^[Ss]tatmill V*//' |
+            V="$version" awk '$0 != ENVIRON["V"]')
+        [ -z "$others" ] || fail "$page names another version: $others"
+    done
     ;;
 render)
     command -v groff >/dev/null 2>&1 || { echo "groff is not installed: skipped"; exit 77; }
