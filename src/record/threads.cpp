@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/prefetch.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "input/logrec.h"
@@ -21,8 +22,9 @@ pipeline pipe_line;
 
 static const char direct_request[] = "- (Direct Request)";
 
-// The names of a record take about this many bytes of the batch's text.
-enum { TEXT_AHEAD = 256 };
+// The names of a record take about this many bytes of the batch's text;
+// the reader takes the room of the lines this far ahead for writing.
+enum { TEXT_AHEAD = 256, RAW_AHEAD = 2048, LINES_AHEAD = 8 };
 
 void plan_threads(int n, int *workers, int *parts)
 {
@@ -59,7 +61,26 @@ static rec_batch *take_batch(uint64_t number, uint64_t first_line)
     b->raw_len = b->text_len = 0;
     b->starts_log = b->ends_log = b->ends_run = 0;
     b->damaged = 0;
+    // The workers read the lines' room last; see take_room_ahead.
+    for (size_t at = 0; at < RAW_AHEAD; at += 64)
+        load_for_writing(b->raw + at);
+    for (int i = 0; i < LINES_AHEAD; i++)
+        load_for_writing(&b->line[i]);
     return b;
+}
+
+// The room of the line after line i, which a worker read last (its cache
+// lines are shared there), taken for writing ahead of its copy: a few lines
+// of the table and RAW_AHEAD bytes of the text.
+static void take_room_ahead(rec_batch *b, int i, size_t len)
+{
+    if (i + LINES_AHEAD < BATCH_LINES)
+        load_for_writing(&b->line[i + LINES_AHEAD]);
+    size_t end = b->raw_len + len + RAW_AHEAD;
+    if (end > BATCH_RAW)
+        end = BATCH_RAW;
+    for (size_t at = (b->raw_len + RAW_AHEAD) & ~(size_t)63; at < end; at += 64)
+        load_for_writing(b->raw + at);
 }
 
 static void hand_to_workers(rec_batch *b, double share)
@@ -95,6 +116,7 @@ static void *read_ahead(void *)
                     goto stopped;
             }
             int i = b->n++;
+            take_room_ahead(b, i, len);
             batch_line *l = &b->line[i];
             l->at = (uint32_t)b->raw_len;
             if (len == LOG_LINE_SIZE - 1) {
@@ -220,7 +242,7 @@ static void *parse_ahead(void *)
             if (i + 4 < b->n) {
                 const char *ahead = (const char *)&b->rec[i + 4];
                 for (size_t at = 0; at < sizeof b->rec[0]; at += 64)
-                    __builtin_prefetch(ahead + at, 1);
+                    load_for_writing(ahead + at);
                 const batch_line *l = &b->line[i + 4];
                 for (uint32_t at = 0; at < l->len; at += 64)
                     __builtin_prefetch(b->raw + l->at + at);
@@ -228,7 +250,7 @@ static void *parse_ahead(void *)
                     __builtin_prefetch(b->raw + l->at + l->len - 1);
                 if (b->text_len + 2 * TEXT_AHEAD <= BATCH_TEXT)
                     for (size_t at = 0; at < TEXT_AHEAD; at += 64)
-                        __builtin_prefetch(b->text + b->text_len + TEXT_AHEAD + at, 1);
+                        load_for_writing(b->text + b->text_len + TEXT_AHEAD + at);
             }
             parse_batch_line(b, i);
         }
@@ -321,6 +343,7 @@ int threaded_start(log_reader *r, int workers)
     // The parsers' choice of vector code, made once before they share it.
     if (parse_avx2 < 0)
         parse_avx2 = cpu_has_avx2();
+    probe_prefetchw();
     source_decode_ahead = 1;  // compressed logs decoded beside the reader
     threaded_reset();
     if (pthread_create(&p->reader_thread, nullptr, read_ahead, nullptr) != 0) {
