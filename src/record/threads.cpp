@@ -28,10 +28,12 @@ enum { TEXT_AHEAD = 256, RAW_AHEAD = 2048, LINES_AHEAD = 8 };
 
 void plan_threads(int n, int *workers, int *parts)
 {
-    // Parsing a line costs more than counting its names: measured on the
-    // drawn 5,000,000-line log, 3 workers and 1 part beat 2 and 2, 5 and 3
-    // beat 4 and 4 (bench/run).
-    int w = (5 * n + 7) / 8;
+    // With the records' room taken for writing, parsing a line costs a
+    // worker about what counting its names costs the parts: measured on the
+    // drawn 5,000,000-line log, 4 workers and 4 parts beat 5 and 3 and 3
+    // and 5; 3 and 3 beat 4 and 2; 2 and 2 beat 3 and 1. Two threads both
+    // parse, and the main thread counts (as fast as 1 and 1).
+    int w = n == 2 ? 2 : (n + 1) / 2;
     int k = n - w;
     if (w > WORKERS_MAX)
         w = WORKERS_MAX;

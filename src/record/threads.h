@@ -44,8 +44,8 @@ void threaded_say_all();
 void threaded_stop();
 
 // Worker threads and tally parts for a run of n threads (n >= 2) that parse
-// and count: five eighths of them (rounded up) parse, the rest count in the
-// tables (none: the main thread counts there itself); the reader and the
-// main thread, which puts the records in order, come on top (they work for
-// a small part of the time each).
+// and count: half of them (rounded up) parse, the rest count in the tables
+// (with two threads both parse and the main thread counts there itself);
+// the reader and the main thread, which puts the records in order, come on
+// top (they work for a small part of the time each).
 void plan_threads(int n, int *workers, int *parts);

@@ -1,7 +1,7 @@
 // tests/e2e/run_threads_test.cpp -- the threaded record path gives what one
 // thread gives: every file (pages, graphs, history, state) and every byte on
 // the console, in its order, for -j 1 against -j 2, 3, 6 and 8 (two to
-// eight threads: no part thread, one, two, three counting in the tables).
+// eight threads: no part thread, one, three, four counting in the tables).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
