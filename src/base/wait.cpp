@@ -11,9 +11,11 @@
 #define relax() ((void)0)
 #endif
 
-// About five microseconds of looking before sleeping (a pause takes 25 ns
-// on the development machine); longer spins cost the machine CPU for nothing.
-enum { SPINS = 200 };
+// About 65 microseconds of looking before sleeping (a pause takes 25 to 33
+// ns on the development machine). A sleeper costs the thread that wakes it
+// a system call, and on a virtual machine the wake of another processor;
+// with the threads' work this even, most waits end within that time.
+enum { SPINS = 2000 };
 
 int wait_point_init(wait_point *w)
 {
