@@ -9,6 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/simd.h"
+
+#ifdef STATMILL_SSE2
+#include <emmintrin.h>
+#endif
+
 #include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"
@@ -110,15 +116,81 @@ static int part_of_name(const char *str, size_t len, size_t cap)
 
 static inline uint32_t char_value(char c) { return (uint32_t)(int32_t)(signed char)c; }
 
+#ifdef STATMILL_SSE2
+// Powers of 31 modulo 2^16, for the sixteen characters of a step.
+static constexpr uint16_t power31(int k)
+{
+    uint32_t p = 1;
+    for (int i = 0; i < k; i++)
+        p = (p * 31u) & 0xFFFFu;
+    return (uint16_t)p;
+}
+
+// The sixteen characters at c, each times its power of 31 (the first
+// 31^15, the last 31^0), in eight 16-bit lanes whose sum is their part of
+// the hash.
+static inline __m128i weigh16(__m128i c)
+{
+    const __m128i first = _mm_setr_epi16(
+        (short)power31(15), (short)power31(14), (short)power31(13), (short)power31(12),
+        (short)power31(11), (short)power31(10), (short)power31(9), (short)power31(8));
+    const __m128i second = _mm_setr_epi16(
+        (short)power31(7), (short)power31(6), (short)power31(5), (short)power31(4),
+        (short)power31(3), (short)power31(2), (short)power31(1), (short)power31(0));
+    __m128i sign = _mm_cmpgt_epi8(_mm_setzero_si128(), c);  // chars are signed
+    return _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(c, sign), first),
+                         _mm_mullo_epi16(_mm_unpackhi_epi8(c, sign), second));
+}
+
+// Only the low 11 bits of the hash are kept, and in sums and products the
+// low bits depend on the low bits alone, so 16-bit lanes give the same
+// bucket. Sixteen characters a step are added to the lanes so far times
+// 31^16; the last 1..15 come from the last sixteen bytes, those counted
+// already masked to 0, added to the lanes times 31^(their number).
+static unsigned hash_len16(const char *str, size_t len)
+{
+    static constexpr uint16_t step[16] = {
+        power31(0), power31(1), power31(2), power31(3), power31(4), power31(5),
+        power31(6), power31(7), power31(8), power31(9), power31(10), power31(11),
+        power31(12), power31(13), power31(14), power31(15)};
+    alignas(16) static const unsigned char keep[32] = {
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i by16 = _mm_set1_epi16((short)power31(16));
+    __m128i lanes = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= len; i += 16) {
+        __m128i c = _mm_loadu_si128((const __m128i *)(const void *)(str + i));
+        lanes = _mm_add_epi16(_mm_mullo_epi16(lanes, by16), weigh16(c));
+    }
+    size_t left = len - i;
+    if (left > 0) {
+        __m128i c = _mm_loadu_si128((const __m128i *)(const void *)(str + len - 16));
+        c = _mm_and_si128(c, _mm_loadu_si128((const __m128i *)(const void *)(keep + left)));
+        lanes = _mm_add_epi16(_mm_mullo_epi16(lanes, _mm_set1_epi16((short)step[left])),
+                              weigh16(c));
+    }
+    lanes = _mm_add_epi16(lanes, _mm_srli_si128(lanes, 8));
+    lanes = _mm_add_epi16(lanes, _mm_srli_si128(lanes, 4));
+    lanes = _mm_add_epi16(lanes, _mm_srli_si128(lanes, 2));
+    return (unsigned)_mm_cvtsi128_si32(lanes) & 0x7FF;
+}
+#endif
+
 unsigned hash_len(const char *str, size_t len)
 {
+#ifdef STATMILL_SSE2
+    if (len >= 16)
+        return hash_len16(str, len);
+#endif
+    uint32_t h = 0;
+    size_t i = 0;
     // Eight steps of h = h*31 + c at once, then four: h*31^8 + c0*31^7 + ...
     // + c7, so the chain of dependent multiplications is an eighth as long.
     // (The threaded path takes this hash of every name of every record.)
     const uint32_t p2 = 31u * 31u, p3 = p2 * 31u, p4 = p3 * 31u, p5 = p4 * 31u,
                    p6 = p5 * 31u, p7 = p6 * 31u, p8 = p7 * 31u;
-    uint32_t h = 0;
-    size_t i = 0;
     for (; i + 8 <= len; i += 8)
         h = h * p8 + char_value(str[i]) * p7 + char_value(str[i + 1]) * p6 +
             char_value(str[i + 2]) * p5 + char_value(str[i + 3]) * p4 +
