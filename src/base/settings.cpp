@@ -36,7 +36,17 @@ int threads_for_run(int setting, int processors, unsigned long long log_bytes)
         return setting;
     if (processors <= 1 || (log_bytes != 0 && log_bytes < SMALL_LOG_BYTES))
         return 1;
-    return processors < DEFAULT_THREADS ? processors : DEFAULT_THREADS;
+    // The reader and the main thread run beside the -j threads; one thread
+    // for each processor oversubscribes them and every handover waits for a
+    // thread the scheduler has put aside (measured with taskset: on 8
+    // processors -j 6 beat -j 8 by a third, on 6 -j 4 beat -j 6). Below
+    // three, the threads lose the parts that count beside the main thread,
+    // which costs more than sharing a processor: on 2 to 4 processors -j 3
+    // was the fastest.
+    int n = processors - 2;
+    if (n < DEFAULT_THREADS_MIN)
+        n = DEFAULT_THREADS_MIN;
+    return n < DEFAULT_THREADS ? n : DEFAULT_THREADS;
 }
 
 void reset_settings()

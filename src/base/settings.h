@@ -29,11 +29,12 @@ enum { MAX_THREADS = 64 };
 // The setting for a number given with -j or Threads: below 0 counts as 0,
 // above MAX_THREADS as MAX_THREADS.
 int threads_setting(int n);
-// The threads a run takes: the setting when it names a number; otherwise one
-// per processor, at most DEFAULT_THREADS, and one for a small log (under
-// SMALL_LOG_BYTES; log_bytes 0 means unknown, as for a pipe, and counts as
-// large) or on a single processor.
-enum { DEFAULT_THREADS = 8 };
+// The threads a run takes: the setting when it names a number; otherwise the
+// processors less the two that the reader and the main thread keep busy, at
+// least DEFAULT_THREADS_MIN and at most DEFAULT_THREADS, and one for a small
+// log (under SMALL_LOG_BYTES; log_bytes 0 means unknown, as for a pipe, and
+// counts as large) or on a single processor.
+enum { DEFAULT_THREADS = 8, DEFAULT_THREADS_MIN = 3 };
 static const unsigned long long SMALL_LOG_BYTES = 4ull << 20;
 int threads_for_run(int setting, int processors, unsigned long long log_bytes);
 

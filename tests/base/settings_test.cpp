@@ -11,8 +11,14 @@ TEST(Settings, ThreadsOfARun)
         unsigned long long log_bytes;
         int want;
     } cases[] = {
-        {0, 15, 1000 * MB, 8},     // one per processor, at most eight
-        {0, 4, 1000 * MB, 4},
+        {0, 15, 1000 * MB, 8},     // the processors less two, at most eight
+        {0, 10, 1000 * MB, 8},
+        {0, 9, 1000 * MB, 7},
+        {0, 8, 1000 * MB, 6},
+        {0, 6, 1000 * MB, 4},
+        {0, 5, 1000 * MB, 3},      // at least three
+        {0, 4, 1000 * MB, 3},
+        {0, 2, 1000 * MB, 3},
         {0, 1, 1000 * MB, 1},      // a single processor
         {0, 0, 1000 * MB, 1},      // the count could not be read
         {0, 15, 4 * MB - 1, 1},    // a small log

@@ -31,7 +31,7 @@ TEST(GermanConsole, UsageText)
     EXPECT_EQ(l[6], "-p        = preserve state (incremental)");
     EXPECT_EQ(l[25], "-U anz    = Stelle die Top 'anz' URLs dar");
     EXPECT_EQ(l[26], "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)");
-    EXPECT_EQ(l[27], "-j anz    = Verwende 'anz' Threads (0: je Prozessor einer, h\x94" "chstens 8)");
+    EXPECT_EQ(l[27], "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94" "chstens 8)");
 }
 
 TEST(GermanConsole, LocationDatabaseThatCannotBeUsed)
@@ -136,7 +136,7 @@ void expect_console_in(const env_list &env, const umlauts &u)
     ASSERT_EQ(l.size(), 28u);
     EXPECT_EQ(l[3], "-d        = Zus" + u.ae + "tzliche Kontrolldaten ausgeben");
     EXPECT_EQ(l[26], "-L datei  = L" + u.ae + "nder numerischer Adressen aus Datenbank 'datei' (oder auto)");
-    EXPECT_EQ(l[27], "-j anz    = Verwende 'anz' Threads (0: je Prozessor einer, h" + u.oe +
+    EXPECT_EQ(l[27], "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h" + u.oe +
                          "chstens 8)");
     EXPECT_EQ(l[7], "-q        = Unterd" + u.ue + "ckte Statusmeldungen");
     EXPECT_EQ(l[15], "-t name   = " + u.Ue + "berschrift 'name'");

@@ -32,7 +32,7 @@ TEST(StartUp, HelpPrintsUsageAndEnds)
         EXPECT_EQ(l[1], "-h        = print this help message");
         EXPECT_EQ(l[25], "-U num    = Display num top URL's");
         EXPECT_EQ(l[26], "-L file   = countries of numeric addresses from database 'file' (or auto)");
-        EXPECT_EQ(l[27], "-j num    = use num threads (0: one per processor, at most 8)");
+        EXPECT_EQ(l[27], "-j num    = use num threads (0: processors less two, 3 to 8)");
         EXPECT_EQ(r.out.back(), '\n');
         EXPECT_TRUE(r.files.empty());
     }

@@ -180,7 +180,7 @@ const char *const h_msg[H_MSG_LINES] = {
 
 const char *const h_more[H_MORE_LINES] = {
     "-L file   = countries of numeric addresses from database 'file' (or auto)",
-    "-j num    = use num threads (0: one per processor, at most 8)",
+    "-j num    = use num threads (0: processors less two, 3 to 8)",
 };
 
 const char *const s_month[12] = {

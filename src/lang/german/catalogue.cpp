@@ -183,7 +183,7 @@ const char *const h_msg[H_MSG_LINES] = {
 
 const char *const h_more[H_MORE_LINES] = {
     "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)",
-    "-j anz    = Verwende 'anz' Threads (0: je Prozessor einer, h\x94" "chstens 8)",
+    "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94" "chstens 8)",
 };
 
 const char *const s_month[12] = {
