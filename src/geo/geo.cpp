@@ -53,6 +53,8 @@ void geo_close()
 
 int geo_ready() { return open_format == GEO_FMT_LIBLOC || open_format == GEO_FMT_MMDB; }
 
+int geo_lookups_in_threads() { return open_format == GEO_FMT_MMDB; }
+
 int geo_country(const char *name, char code[GEO_CODE_SIZE])
 {
     if (!geo_ready())

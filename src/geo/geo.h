@@ -32,6 +32,13 @@ int geo_ready();
 // network without a two-letter code, or when no database is open.
 int geo_country(const char *name, char code[GEO_CODE_SIZE]);
 
+// 1 when geo_country may be called from several threads at once: with a
+// MaxMind DB, since libmaxminddb's lookups only read its mapping. Not with a
+// libloc database: a libloc lookup writes the address's text into a buffer
+// of the library's own, which ThreadSanitizer reports when two threads look
+// up at once, even with a handle each.
+int geo_lookups_in_threads();
+
 // The usual places of a database on Debian, in the order "auto" tries them:
 // the ones an updater keeps fresh first, the packaged snapshot last.
 extern const char *const geo_auto_paths[];

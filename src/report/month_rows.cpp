@@ -22,8 +22,8 @@
 //   one walk;
 // - what a graph says (a file not written) is kept, and written out after
 //   all jobs, the daily graph's first.
-// With a location database open the sites are walked by one job, since the
-// readers of the databases are not made for lookups from several threads.
+// With a location database whose lookups may not run in several threads at
+// once (geo_lookups_in_threads), the sites are walked by one job.
 #include <pthread.h>
 
 #include <atomic>
@@ -227,7 +227,7 @@ static void plan_jobs(int threads)
         add_job(JOB_HOURLY, 0);
     ranges_n = 0;
     if (sites_wanted || countries_wanted) {
-        ranges_n = geo_ready() ? 1 : 2 * threads;
+        ranges_n = geo_ready() && !geo_lookups_in_threads() ? 1 : 2 * threads;
         if (ranges_n > SITE_RANGES_MAX)
             ranges_n = SITE_RANGES_MAX;
         for (int r = 0; r < ranges_n; r++)

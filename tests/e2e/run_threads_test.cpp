@@ -194,6 +194,14 @@ TEST(RunThreads, SameFilesAndConsoleAsOneThread)
         {"incremental, with the tables of kinds",
          {"-p", "-c", std::string(SOURCE_DIR) + "/samples/tables.conf"}, {{"access.log", log}},
          ""},
+        // Sites placed by a database: by one job of the close with libloc, by
+        // every thread's ranges with a MaxMind DB (without Debian's database
+        // installed, the run says so alike).
+        {"countries from Debian's location database",
+         {"-L", "/usr/share/libloc-location/location.db"}, {{"access.log", log}}, ""},
+        {"countries from a MaxMind DB",
+         {"-L", std::string(SOURCE_DIR) + "/tests/fixtures/geo/countries.mmdb"},
+         {{"access.log", log}}, ""},
         {"ties across the buckets", {}, {{"access.log", tied_log(false)}}, ""},
         {"ties, and bytes no double sums exactly", {"-C", "10"},
          {{"access.log", tied_log(true)}}, ""},

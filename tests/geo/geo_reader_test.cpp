@@ -3,6 +3,7 @@
 // foreign or missing; the first existing of the usual places.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -75,6 +76,31 @@ TEST_F(GeoReader, BothFormatsPlaceIPv4AndIPv6)
         geo_close();
         EXPECT_EQ(geo_ready(), 0);
     }
+}
+
+void *lookups_in_thread(void *)
+{
+    for (int round = 0; round < 200; round++)
+        expect_lookups("thread");
+    return nullptr;
+}
+
+// A MaxMind DB answers threads that look up at once, each as one thread
+// would; a libloc database is asked by one thread at a time.
+TEST_F(GeoReader, MaxMindLookupsFromSeveralThreadsAtOnce)
+{
+    EXPECT_EQ(geo_lookups_in_threads(), 0) << "no database";
+    ASSERT_EQ(geo_open(loc_path.c_str()), GEO_OK);
+    EXPECT_EQ(geo_lookups_in_threads(), 0) << "libloc";
+    geo_close();
+    ASSERT_EQ(geo_open(mmdb_fixture_path().c_str()), GEO_OK);
+    ASSERT_EQ(geo_lookups_in_threads(), 1);
+    pthread_t t[3];
+    for (pthread_t &th : t)
+        ASSERT_EQ(pthread_create(&th, nullptr, lookups_in_thread, nullptr), 0);
+    lookups_in_thread(nullptr);
+    for (pthread_t &th : t)
+        pthread_join(th, nullptr);
 }
 
 // A dual-stack server logs its IPv4 clients as ::ffff:a.b.c.d. That is an
