@@ -99,19 +99,59 @@ static void draw_hourly(const month_graph_files *g)
     day_graph2(g->hourly_name, g->hourly_title, th_hit, th_file);
 }
 
+// ---------------------------------------------------------------- the tables
+
+// 1 when the month's page has the top table of kind k (JOB_URLS..JOB_ROBOTS).
+static int table_wanted(job_kind k)
+{
+    switch (k) {
+    case JOB_URLS: return ntop_urls != 0;
+    case JOB_REFS: return ntop_refs && t_ref;
+    case JOB_AGENTS: return ntop_agents && t_agent;
+    case JOB_NOTFOUND: return ntop_notfound != 0;
+    case JOB_BROWSERS: return ntop_browsers != 0;
+    case JOB_SYSTEMS: return ntop_systems != 0;
+    case JOB_ROBOTS: return ntop_robots != 0;
+    default: return 0;
+    }
+}
+
+// Chooses the rows of the top table of kind k into r, walking with lanes.
+static void choose_table(job_kind k, month_rows *r, walk_lane *lanes)
+{
+    switch (k) {
+    case JOB_URLS: r->urls = select_top_in(um_htab.bucket, top_urls, ntop_urls, lanes); break;
+    case JOB_REFS: r->refs = select_top_in(rm_htab.bucket, top_refs, ntop_refs, lanes); break;
+    case JOB_AGENTS:
+        r->agents = select_top_in(am_htab.bucket, top_agents, ntop_agents, lanes);
+        break;
+    case JOB_NOTFOUND:
+        r->notfound = select_top_in(nf_htab.bucket, top_notfound, ntop_notfound, lanes);
+        break;
+    case JOB_BROWSERS:
+        r->browsers = select_top_in(br_htab.bucket, top_browsers, ntop_browsers, lanes);
+        break;
+    case JOB_SYSTEMS:
+        r->systems = select_top_in(os_htab.bucket, top_systems, ntop_systems, lanes);
+        break;
+    case JOB_ROBOTS:
+        r->robots = select_top_in(bot_htab.bucket, top_robots, ntop_robots, lanes);
+        break;
+    default: break;
+    }
+}
+
 // ---------------------------------------------------------------- in one thread
 
 static void choose_in_turn(month_rows *r)
 {
+    *r = month_rows{};
     int with_countries = country_table_wanted();
-    r->sites = ntop_sites || with_countries ? select_sites(with_countries) : 0;
-    r->urls = ntop_urls ? select_top(um_htab.bucket, top_urls, ntop_urls) : 0;
-    r->refs = ntop_refs && t_ref ? select_top(rm_htab.bucket, top_refs, ntop_refs) : 0;
-    r->agents = ntop_agents && t_agent ? select_top(am_htab.bucket, top_agents, ntop_agents) : 0;
-    r->notfound = ntop_notfound ? select_top(nf_htab.bucket, top_notfound, ntop_notfound) : 0;
-    r->browsers = ntop_browsers ? select_top(br_htab.bucket, top_browsers, ntop_browsers) : 0;
-    r->systems = ntop_systems ? select_top(os_htab.bucket, top_systems, ntop_systems) : 0;
-    r->robots = ntop_robots ? select_top(bot_htab.bucket, top_robots, ntop_robots) : 0;
+    if (ntop_sites || with_countries)
+        r->sites = select_sites(with_countries);
+    for (int k = JOB_URLS; k <= JOB_ROBOTS; k++)
+        if (table_wanted((job_kind)k))
+            choose_table((job_kind)k, r, walk_lanes);
 }
 
 // ---------------------------------------------------------------- the jobs
@@ -170,23 +210,7 @@ static void run_job(int j)
         say_into = was;
         break;
     case JOB_SITES: walk_site_range(job->range, lanes); break;
-    case JOB_URLS: r->urls = select_top_in(um_htab.bucket, top_urls, ntop_urls, lanes); break;
-    case JOB_REFS: r->refs = select_top_in(rm_htab.bucket, top_refs, ntop_refs, lanes); break;
-    case JOB_AGENTS:
-        r->agents = select_top_in(am_htab.bucket, top_agents, ntop_agents, lanes);
-        break;
-    case JOB_NOTFOUND:
-        r->notfound = select_top_in(nf_htab.bucket, top_notfound, ntop_notfound, lanes);
-        break;
-    case JOB_BROWSERS:
-        r->browsers = select_top_in(br_htab.bucket, top_browsers, ntop_browsers, lanes);
-        break;
-    case JOB_SYSTEMS:
-        r->systems = select_top_in(os_htab.bucket, top_systems, ntop_systems, lanes);
-        break;
-    case JOB_ROBOTS:
-        r->robots = select_top_in(bot_htab.bucket, top_robots, ntop_robots, lanes);
-        break;
+    default: choose_table(job->kind, r, lanes); break;
     }
 }
 
@@ -233,13 +257,9 @@ static void plan_jobs(int threads)
         for (int r = 0; r < ranges_n; r++)
             add_job(JOB_SITES, r);
     }
-    if (ntop_urls) add_job(JOB_URLS, 0);
-    if (ntop_refs && t_ref) add_job(JOB_REFS, 0);
-    if (ntop_agents && t_agent) add_job(JOB_AGENTS, 0);
-    if (ntop_notfound) add_job(JOB_NOTFOUND, 0);
-    if (ntop_browsers) add_job(JOB_BROWSERS, 0);
-    if (ntop_systems) add_job(JOB_SYSTEMS, 0);
-    if (ntop_robots) add_job(JOB_ROBOTS, 0);
+    for (int k = JOB_URLS; k <= JOB_ROBOTS; k++)
+        if (table_wanted((job_kind)k))
+            add_job((job_kind)k, 0);
 }
 
 // The top sites of every range, merged in walking order into top_sites.
