@@ -1,4 +1,4 @@
-// base/prefetch.h -- a cache line loaded ahead for writing.
+// base/prefetch.h -- cache lines loaded ahead, for writing or for reading.
 //
 // The threaded record path writes into buffers that other processors read
 // last (a batch's lines, records and names), so their cache lines are
@@ -9,6 +9,9 @@
 // line in shared and the store still waits; PREFETCHW takes it for writing.
 // Processors without it (CPUID 0x80000001, ECX bit 8) get the plain one.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "base/simd.h"
 
@@ -27,4 +30,20 @@ inline void load_for_writing(const void *p)
     }
 #endif
     __builtin_prefetch(p, 1);
+}
+
+// Loads every cache line that [p, p + len) touches (a hint: nothing else
+// changes), to read, or with load_span_for_writing to write.
+inline void load_span(const void *p, size_t len)
+{
+    uintptr_t end = (uintptr_t)p + len;
+    for (uintptr_t at = (uintptr_t)p & ~(uintptr_t)63; at < end; at += 64)
+        __builtin_prefetch((const void *)at);
+}
+
+inline void load_span_for_writing(const void *p, size_t len)
+{
+    uintptr_t end = (uintptr_t)p + len;
+    for (uintptr_t at = (uintptr_t)p & ~(uintptr_t)63; at < end; at += 64)
+        load_for_writing((const void *)at);
 }

@@ -64,10 +64,8 @@ static rec_batch *take_batch(uint64_t number, uint64_t first_line)
     b->starts_log = b->ends_log = b->ends_run = 0;
     b->damaged = 0;
     // The workers read the lines' room last; see take_room_ahead.
-    for (size_t at = 0; at < RAW_AHEAD; at += 64)
-        load_for_writing(b->raw + at);
-    for (int i = 0; i < LINES_AHEAD; i++)
-        load_for_writing(&b->line[i]);
+    load_span_for_writing(b->raw, RAW_AHEAD);
+    load_span_for_writing(b->line, LINES_AHEAD * sizeof b->line[0]);
     return b;
 }
 
@@ -78,11 +76,12 @@ static void take_room_ahead(rec_batch *b, int i, size_t len)
 {
     if (i + LINES_AHEAD < BATCH_LINES)
         load_for_writing(&b->line[i + LINES_AHEAD]);
-    size_t end = b->raw_len + len + RAW_AHEAD;
+    size_t from = b->raw_len + RAW_AHEAD;
+    size_t end = from + len;
     if (end > BATCH_RAW)
         end = BATCH_RAW;
-    for (size_t at = (b->raw_len + RAW_AHEAD) & ~(size_t)63; at < end; at += 64)
-        load_for_writing(b->raw + at);
+    if (from < end)
+        load_span_for_writing(b->raw + from, end - from);
 }
 
 static void hand_to_workers(rec_batch *b, double share)
@@ -242,17 +241,11 @@ static void *parse_ahead(void *)
             // record and names, which other threads read last. Loaded a few
             // lines ahead (the room for writing), they are here in time.
             if (i + 4 < b->n) {
-                const char *ahead = (const char *)&b->rec[i + 4];
-                for (size_t at = 0; at < sizeof b->rec[0]; at += 64)
-                    load_for_writing(ahead + at);
+                load_span_for_writing(&b->rec[i + 4], sizeof b->rec[0]);
                 const batch_line *l = &b->line[i + 4];
-                for (uint32_t at = 0; at < l->len; at += 64)
-                    __builtin_prefetch(b->raw + l->at + at);
-                if (l->len)
-                    __builtin_prefetch(b->raw + l->at + l->len - 1);
+                load_span(b->raw + l->at, l->len);
                 if (b->text_len + 2 * TEXT_AHEAD <= BATCH_TEXT)
-                    for (size_t at = 0; at < TEXT_AHEAD; at += 64)
-                        load_for_writing(b->text + b->text_len + TEXT_AHEAD + at);
+                    load_span_for_writing(b->text + b->text_len + TEXT_AHEAD, TEXT_AHEAD);
             }
             parse_batch_line(b, i);
         }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/prefetch.h"
 #include "base/settings.h"
 #include "base/wait.h"
 #include "lang/lang.h"
@@ -205,13 +206,7 @@ static const tally_names *item_names(const tally_block *b, uint32_t item)
 // Every cache line of a record's names: they were written on another
 // processor, and the hashes and the names' addresses the part reads first
 // lie beyond the first line.
-static void load_names(const tally_names *n)
-{
-    const char *at = (const char *)n;
-    for (size_t off = 0; off < sizeof *n; off += 64)
-        __builtin_prefetch(at + off);
-    __builtin_prefetch(at + sizeof *n - 1);
-}
+static void load_names(const tally_names *n) { load_span(n, sizeof *n); }
 
 static void report(part_thread *t, uint64_t progress)
 {
