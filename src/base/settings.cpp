@@ -12,7 +12,7 @@ int log_count;
 int ntop_sites, ntop_urls, ntop_ctrys;
 LINE_APART int ntop_refs, ntop_agents;
 int ntop_notfound, ntop_browsers, ntop_systems, ntop_robots;
-const char *agent_rules;
+const char *agent_rules, *log_format_text;
 LINE_APART uint32_t total_rec, ign_rec, bad_rec;
 LINE_APART int good_rec;
 
@@ -79,6 +79,7 @@ void reset_settings()
     ntop_ctrys = 50;
     ntop_notfound = ntop_browsers = ntop_systems = ntop_robots = 0;
     agent_rules = nullptr;
+    log_format_text = nullptr;
     total_rec = ign_rec = bad_rec = 0;
     good_rec = 0;
     msg_title = nullptr;

@@ -59,6 +59,7 @@ extern int ntop_browsers;  // robots: 0 (the default) switches a table and its t
 extern int ntop_systems;
 extern int ntop_robots;
 extern const char *agent_rules;  // the user-agent rules file; null: agent_rules_default
+extern const char *log_format_text;  // -F or LogFormat: a preset, a format string; null: "auto"
 
 // Run counters, never reset during a run.
 extern uint32_t total_rec;  // log lines read, oversized ones too

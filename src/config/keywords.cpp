@@ -26,7 +26,7 @@ enum kw_id {
     KW_GROUP_SHADING, KW_GROUP_HIGHLIGHT, KW_INCREMENTAL,
     KW_GEO_DB,
     KW_TOP_NOT_FOUND, KW_TOP_BROWSERS, KW_TOP_SYSTEMS, KW_TOP_ROBOTS, KW_AGENT_RULES,
-    KW_THREADS,
+    KW_THREADS, KW_LOG_FORMAT, KW_VIRTUAL_HOST,
 };
 
 struct keyword {
@@ -83,6 +83,8 @@ static const keyword kw_table[] = {
     {"TopRobots", KW_TOP_ROBOTS},
     {"AgentRules", KW_AGENT_RULES},
     {"Threads", KW_THREADS},
+    {"LogFormat", KW_LOG_FORMAT},
+    {"VirtualHost", KW_VIRTUAL_HOST},
 };
 
 // The table entry named by word[0..len), or KW_UNDEFINED when there is none
@@ -154,6 +156,8 @@ static void apply_keyword(kw_id id, const char *value)
     case KW_TOP_ROBOTS: ntop_robots = conf_number(value); break;
     case KW_AGENT_RULES: agent_rules = save_opt(value); break;
     case KW_THREADS: thread_count = threads_setting(conf_number(value)); break;
+    case KW_LOG_FORMAT: log_format_text = save_opt(value); break;
+    case KW_VIRTUAL_HOST: add_nlist(value, &virtual_hosts); break;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "driver/logs.h"
 #include "driver/progress.h"
 #include "driver/reset.h"
+#include "input/formats.h"
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "persist/history.h"
@@ -37,8 +38,8 @@
 #include "tally/nlist.h"
 #include "tally/parts.h"
 
-// The options statmill has always had, then those added since (-L, -j).
-static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:";
+// The options statmill has always had, then those added since (-L, -j, -F).
+static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:F:";
 
 static log_reader *log_in;    // the logs of the run
 static clock_t start_ticks;   // elapsed-time clock at the start of the record loop
@@ -117,6 +118,7 @@ static int read_options(int argc, char **argv)
         case 'S': ntop_sites = option_number(optarg); break;
         case 'U': ntop_urls = option_number(optarg); break;
         case 'L': geo_fname = optarg; break;
+        case 'F': log_format_text = optarg; break;
         default: break;  // unknown options and missing arguments pass silently
         }
     }
@@ -251,7 +253,7 @@ int end_of_run()
     if (incremental)
         save_state();
     print_summary();
-    if (logs_unopened != 0 || logs_damaged != 0)
+    if (logs_unopened != 0 || logs_damaged != 0 || logs_refused != 0)
         return RUN_FAILED;
     if (safe_failures != 0)
         return RUN_UNWRITTEN;
@@ -275,6 +277,10 @@ int run(int argc, char **argv)
         if (uname(&sys) == 0)
             say_progress("Statmill V%s-%s (%s %s) %s\n", version, editlvl, sys.sysname,
                          sys.release, say_text(language));
+    }
+    if (set_log_format(log_format_text) != 0) {
+        say_error("%s %s\n", say_text(msg_bad_format), log_format_text);
+        return RUN_FAILED;
     }
     // The logs named on the command line, else the configuration's LogFile,
     // else standard input. All are opened here, before the output directory

@@ -83,6 +83,13 @@ extern const char *const msg_state_stays;  // the damaged state file could not b
 extern const char *const msg_log_skip;     // lines of a log that an earlier run counted
 extern const char *const msg_log_changed;  // a log that no longer goes on where it stopped
 extern const char *const msg_log_lost;     // the same, on a pipe: lines passed are lost
+extern const char *const msg_log_format;   // the log format in force, chosen by "auto"
+extern const char *const msg_bad_format;   // a LogFormat or -F that names no format
+extern const char *const msg_fmt_none;     // a log without a record of the format in its first lines:
+extern const char *const msg_fmt_is;       //   "... of LOG is a record of the log format NAME"
+extern const char *const msg_fmt_example;  //   an example line of the format
+extern const char *const msg_fmt_failed;   //   the first line that failed, with its number
+extern const char *const msg_vhost_unused; // VirtualHost with a format that has no virtual host
 extern const char *const h_usage1;
 extern const char *const h_usage2;
 extern const char *const msg_hhdr_sp;
@@ -155,7 +162,7 @@ extern const char *const msg_title_default;  // the report title unless -t or Re
 extern const char *const msg_h_other;
 extern const char *const msg_bad_data;
 
-enum { H_MSG_LINES = 25, H_MORE_LINES = 2, RESPONSE_ROWS = 38, COUNTRY_ROWS = 271 };
+enum { H_MSG_LINES = 25, H_MORE_LINES = 3, RESPONSE_ROWS = 52, COUNTRY_ROWS = 271 };
 
 extern const char *const h_msg[H_MSG_LINES];  // usage text, one option a line
 extern const char *const h_more[H_MORE_LINES];  // usage lines of the options added since, after h_msg

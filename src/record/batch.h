@@ -26,6 +26,9 @@ enum {
     // Room for every record's cleaned names (a reduced agent may be longer
     // than the field it came from, so the line's length is no bound).
     BATCH_TEXT = BATCH_LINES * (HOSTNAME_SIZE + URL_SIZE + 256 + AGENT_SIZE),
+    // A format that is not read in place keeps each agent whole there too,
+    // at most as long as its line.
+    BATCH_TEXT_AGENTS = BATCH_TEXT + BATCH_RAW,
 };
 
 // What a line turned out to be.
@@ -35,6 +38,7 @@ struct batch_line {   // as the reader cut it
     uint32_t at, len;  // its bytes in raw
     uint64_t number;   // its number in its log
     uint8_t oversized;
+    int16_t layout;    // the layout in force for it (input/formats.h), or LAYOUT_DIRECTIVE
 };
 
 struct alignas(64) batch_rec {  // as the worker made it; what the main thread reads first
@@ -64,6 +68,8 @@ struct rec_batch {
     int start;            // starts_log: LOG_NEW, LOG_RESUMED, ...
     const char *name;     // starts_log: the log's name (the reader's, valid to the end)
     int damaged;          // ends_log: it could not be read to its end
+    int refused;          // starts_log: the log is not of the run's format (nothing of it read)
+    uint64_t failed_number;  // refused: the first line that failed, in raw, and its number
     double share;         // the share of the logs read when the batch was cut
     // What the reader, the worker, the main thread and each part said.
     say_sink read_said, parse_said, count_said;

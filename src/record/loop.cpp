@@ -6,11 +6,13 @@
 
 #include "base/say.h"
 #include "base/settings.h"
+#include "input/formats.h"
 #include "input/logrec.h"
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "record/process.h"
 #include "record/steps.h"
+#include "tally/nlist.h"
 #include "tally/record_tally.h"
 
 // Echoes log text as "%s" would: up to its first NUL.
@@ -71,27 +73,39 @@ static void look_ahead(const log_reader *r)
         tally_look_ahead(next, (size_t)((const char *)blank - next));
 }
 
+int vhost_refused()
+{
+    return virtual_hosts != nullptr && log_vhost_known &&
+           match_list(virtual_hosts, log_vhost, log_vhost_len) == nullptr;
+}
+
 int record_loop(log_reader *r)
 {
     const char *part;
     size_t len;
+    const int layouts = format_has_layouts();
     while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
         int tick = (++total_rec & 0xFFFF) == 0;
         if (len == LOG_LINE_SIZE - 1) {
             drop_oversized_line(r, part, len);
             bad_rec++;
+        } else if (layouts && (line_layout = format_line_layout(part, len)) == LAYOUT_DIRECTIVE) {
+            ign_rec++;
         } else {
             tmp_buf = part;
             tmp_buf_len = len;
             memcpy(buffer, part, len);
             buffer[len] = '\0';
             buffer_len = len;
-            look_ahead(r);
-            if (parse_record() == 0) {
+            if (format_native)
+                look_ahead(r);
+            if (parse_line() == PARSE_BAD) {
                 if (say_rejected_line(log_line_number(r)))
                     ign_rec++;
                 else
                     bad_rec++;
+            } else if (vhost_refused()) {
+                ign_rec++;
             } else if (process_record() == RECORD_NEW_MONTH)
                 return LOOP_NEW_MONTH;
         }

@@ -159,7 +159,8 @@ int threaded_loop()
         if (b->starts_log && !start_told) {
             start_told = 1;
             say_until(0, 0);
-            event = log_event{b->name, b->skipped, b->start, 0};
+            event = log_event{b->name, b->skipped, b->start, 0, b->refused, b->raw,
+                              b->raw_len, b->failed_number};
             return LOOP_LOG_START;
         }
         say_into = &b->count_said;

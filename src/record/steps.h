@@ -22,6 +22,10 @@ void drop_oversized_line(log_reader *r, const char *part, size_t len);
 // for a bad line, counted as bad.
 int say_rejected_line(uint64_t number);
 
+// 1 when VirtualHost names hosts and the record just parsed is of another
+// (a record of a format without virtual hosts is never refused).
+int vhost_refused();
+
 struct rec_time {
     int year, month, day, hour, min, sec;
 };

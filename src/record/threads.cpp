@@ -9,6 +9,7 @@
 #include "base/prefetch.h"
 #include "base/say.h"
 #include "base/settings.h"
+#include "input/formats.h"
 #include "input/logrec.h"
 #include "input/reader.h"
 #include "input/source.h"
@@ -62,7 +63,7 @@ static rec_batch *take_batch(uint64_t number, uint64_t first_line)
     b->n = 0;
     b->raw_len = b->text_len = 0;
     b->starts_log = b->ends_log = b->ends_run = 0;
-    b->damaged = 0;
+    b->damaged = b->refused = 0;
     // The workers read the lines' room last; see take_room_ahead.
     load_span_for_writing(b->raw, RAW_AHEAD);
     load_span_for_writing(b->line, LINES_AHEAD * sizeof b->line[0]);
@@ -99,6 +100,8 @@ static void *read_ahead(void *)
     pipeline *p = &pipe_line;
     log_reader *r = p->reader;
     uint64_t number = 0, line = 0;
+    const int layouts = format_has_layouts();
+    static log_refusal refusal;
     int more = log_current(r) >= 0 || next_log(r);
     rec_batch *b = nullptr;
     while (more) {
@@ -108,6 +111,12 @@ static void *read_ahead(void *)
         b->skipped = log_skipped(r);
         b->start = log_start(r);
         b->name = log_name(r);
+        if (begin_log_lines(r, &refusal)) {
+            b->refused = 1;
+            b->failed_number = refusal.number;
+            memcpy(b->raw, refusal.line, refusal.len);
+            b->raw_len = refusal.len;
+        }
         const char *part;
         size_t len;
         while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
@@ -135,6 +144,7 @@ static void *read_ahead(void *)
                 b->raw_len += len;
             }
             l->number = log_line_number(r);
+            l->layout = (int16_t)(layouts && !l->oversized ? format_line_layout(part, len) : 0);
             line++;
         }
         b->ends_log = 1;
@@ -181,6 +191,10 @@ void parse_batch_line(rec_batch *b, int i)
         r->kind = LINE_OVERSIZED;
         return;
     }
+    if (l->layout == LAYOUT_DIRECTIVE) {
+        r->kind = LINE_HEADER;
+        return;
+    }
     say_key = line_key(b, i, SAY_STEP_PARSE);
     const char *text = b->raw + l->at;
     tmp_buf = text;
@@ -188,8 +202,13 @@ void parse_batch_line(rec_batch *b, int i)
     memcpy(buffer, text, l->len);
     buffer[l->len] = '\0';
     buffer_len = l->len;
-    if (parse_record() == 0) {
+    line_layout = l->layout;
+    if (parse_line() == PARSE_BAD) {
         r->kind = say_rejected_line(l->number) ? LINE_HEADER : LINE_BAD;
+        return;
+    }
+    if (vhost_refused()) {
+        r->kind = LINE_HEADER;  // counted as ignored, without a word
         return;
     }
     clean_record(&log_len);
@@ -206,7 +225,10 @@ void parse_batch_line(rec_batch *b, int i)
     r->names.url = keep_name(b, log_rec.url, log_len.url);
     r->names.refer = keep_name(b, log_rec.refer, log_len.refer);
     r->names.agent = keep_name(b, log_rec.agent, log_len.agent);
-    r->whole_agent = text + log_len.agent_at;
+    // The agent whole is in the line, or, for a format that is not read in
+    // place, where the parse left it.
+    r->whole_agent = format_native ? text + log_len.agent_at
+                                   : keep_name(b, buffer + log_len.agent_at, log_len.agent_whole);
     r->whole_agent_len = (uint32_t)log_len.agent_whole;
     if (any_groups()) {
         // The referrer's groups see it renamed, as the tables count it.
@@ -299,7 +321,7 @@ static int make_batches(int n)
         b->block.items = &b->items[0][0];
         b->block.items_cap = 2 * BATCH_LINES;
         b->raw = (char *)malloc(BATCH_RAW);
-        b->text = (char *)malloc(BATCH_TEXT);
+        b->text = (char *)malloc(format_native ? BATCH_TEXT : BATCH_TEXT_AGENTS);
         if (b->raw == nullptr || b->text == nullptr)
             return 1;
     }

@@ -25,7 +25,8 @@ TEST(GermanConsole, UsageText)
     run_result r = run_program(STATMILL_DE_BIN, {"-q", "-h"}, {GOOD, {}, {}});
     EXPECT_EQ(r.status, 1);
     std::vector<std::string> l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 28u);
+    ASSERT_EQ(l.size(), 29u);
+    EXPECT_EQ(l[28], "-F format = Log-Format: auto, ein fertiges (combined, w3c, caddy ...) oder eine Formatangabe");
     EXPECT_EQ(l[0], std::string("Syntax: ") + STATMILL_DE_BIN + " [Optionen] [Log Datei ...]");
     EXPECT_EQ(l[3], "-d        = Zus\x84tzliche Kontrolldaten ausgeben");
     EXPECT_EQ(l[6], "-p        = preserve state (incremental)");
@@ -72,16 +73,17 @@ TEST(GermanConsole, ProgressRecordMessagesAndSummary)
     run_result r = run_program(STATMILL_DE_BIN, {"-n", "t", "-i"}, {input, {}, {}});
     EXPECT_EQ(r.status, 0);
     std::vector<std::string> l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 10u) << r.out;
+    ASSERT_EQ(l.size(), 11u) << r.out;
     EXPECT_EQ(l[1], "Verwende Logdatei STDIN");
     EXPECT_EQ(l[2], "Ich erzeuge Daten in aktuelles Verzeichnis");
     EXPECT_EQ(l[3], "Rechnername f\x81r Bericht ist 't'");
     EXPECT_EQ(l[4], "Ignoriere vorhandene historische Daten...");
-    EXPECT_EQ(l[5], "\x9A" "berspringe Netscape Kopf Eintrag");
-    EXPECT_EQ(l[6], "Erzeuge Bericht f\x81r Dezember 1998");
-    EXPECT_EQ(l[7], "Erzeuge Zusammenfassung");
-    EXPECT_EQ(l[8], "Speichere historische Daten...");
-    EXPECT_EQ(mask_seconds(l[9]), "5 Eintr\x84ge (1 ignoriert, 3 defekt) in # Sekunden");
+    EXPECT_EQ(l[5], "Log-Format: clf");
+    EXPECT_EQ(l[6], "\x9A" "berspringe Netscape Kopf Eintrag");
+    EXPECT_EQ(l[7], "Erzeuge Bericht f\x81r Dezember 1998");
+    EXPECT_EQ(l[8], "Erzeuge Zusammenfassung");
+    EXPECT_EQ(l[9], "Speichere historische Daten...");
+    EXPECT_EQ(mask_seconds(l[10]), "5 Eintr\x84ge (1 ignoriert, 3 defekt) in # Sekunden");
     EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag (3)\n"
                      "Fehler: \x9A" "berspringe \x81" "berlangen Eintrag\n"
                      "Fehler: Ignoriere Eintrag (Datum ung\x81ltig)\n");
@@ -92,7 +94,12 @@ TEST(GermanConsole, NoValidRecords)
     run_result r = run_program(STATMILL_DE_BIN, {"-q"}, {"kaputt\n", {}, {}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Keine g\x81ltigen Eintr\x84ge gefunden!\n");
-    EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag (1)\n");
+    // A log none of whose first lines is a record is refused with one error.
+    EXPECT_EQ(r.err, "Fehler: Keine der ersten Zeilen von STDIN ist ein Eintrag im Log-Format "
+                     "combined\n  Eine Zeile dieses Formats: 203.0.113.9 - - [10/Oct/2023:13:55:36 "
+                     "+0200] \"GET /index.html HTTP/1.1\" 200 2326 \"https://www.example.com/"
+                     "start.html\" \"Mozilla/5.0 (X11; Linux x86_64)\"\n  Die erste Zeile, die "
+                     "keiner ist, Zeile 1: kaputt\n");
 }
 
 TEST(GermanConsole, TruncationWarnings)
@@ -133,7 +140,7 @@ void expect_console_in(const env_list &env, const umlauts &u)
     run_options opt{GOOD + bad_line + "\n", env, {}};
     run_result r = run_program(STATMILL_DE_BIN, {"-h"}, opt);
     std::vector<std::string> l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 28u);
+    ASSERT_EQ(l.size(), 29u);
     EXPECT_EQ(l[3], "-d        = Zus" + u.ae + "tzliche Kontrolldaten ausgeben");
     EXPECT_EQ(l[26], "-L datei  = L" + u.ae + "nder numerischer Adressen aus Datenbank 'datei' (oder auto)");
     EXPECT_EQ(l[27], "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h" + u.oe +
@@ -147,12 +154,13 @@ void expect_console_in(const env_list &env, const umlauts &u)
     r = run_program(STATMILL_DE_BIN, {"-d", "-n", "t", "-i"}, opt);
     EXPECT_EQ(r.status, 0);
     l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 9u) << r.out;
+    ASSERT_EQ(l.size(), 10u) << r.out;
     EXPECT_EQ(l[3], "Rechnername f" + u.ue + "r Bericht ist 't'");
     EXPECT_EQ(l[4], "Ignoriere vorhandene historische Daten...");
-    EXPECT_EQ(l[5], "Erzeuge Bericht f" + u.ue + "r Dezember 1998");
+    EXPECT_EQ(l[5], "Log-Format: clf");
+    EXPECT_EQ(l[6], "Erzeuge Bericht f" + u.ue + "r Dezember 1998");
     // LC_NUMERIC stays C: the seconds keep their decimal point.
-    EXPECT_EQ(mask_seconds(l[8]), "2 Eintr" + u.ae + "ge (1 defekt) in # Sekunden");
+    EXPECT_EQ(mask_seconds(l[9]), "2 Eintr" + u.ae + "ge (1 defekt) in # Sekunden");
     EXPECT_EQ(r.err, u.Ue + "berspringe defekten Eintrag (2):\n" + bad_line + "\n\n");
 }
 

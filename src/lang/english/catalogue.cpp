@@ -78,6 +78,13 @@ const char *const msg_state_stays = "Error: The damaged state file cannot be mov
 const char *const msg_log_skip = "Lines counted by an earlier run, skipped:";
 const char *const msg_log_changed = "Warning: Log changed since the last run, read from its start:";
 const char *const msg_log_lost = "Warning: Log changed since the last run; the lines already passed are not counted:";
+const char *const msg_log_format = "Log format:";
+const char *const msg_bad_format = "Error: No such log format:";
+const char *const msg_fmt_none = "Error: None of the first lines of";
+const char *const msg_fmt_is = "is a record of the log format";
+const char *const msg_fmt_example = "A line of that format:";
+const char *const msg_fmt_failed = "The first line that is not, line";
+const char *const msg_vhost_unused = "Warning: VirtualHost is not used, the log format has no virtual host:";
 const char *const h_usage1 = "Usage";
 const char *const h_usage2 = "[options] [log file ...]";
 const char *const msg_hhdr_sp = "Summary Period";
@@ -181,6 +188,7 @@ const char *const h_msg[H_MSG_LINES] = {
 const char *const h_more[H_MORE_LINES] = {
     "-L file   = countries of numeric addresses from database 'file' (or auto)",
     "-j num    = use num threads (0: processors less two, 3 to 8)",
+    "-F format = log format: auto, a preset (combined, w3c, caddy ...) or a format string",
 };
 
 const char *const s_month[12] = {
@@ -232,4 +240,18 @@ const char *const response_desc[RESPONSE_ROWS] = {
     "Code 503 - Service Unavailable",
     "Code 504 - Gateway Timeout",
     "Code 505 - HTTP Version Not Supported",
+    "Code 307 - Temporary Redirect",
+    "Code 308 - Permanent Redirect",
+    "Code 416 - Range Not Satisfiable",
+    "Code 417 - Expectation Failed",
+    "Code 421 - Misdirected Request",
+    "Code 422 - Unprocessable Content",
+    "Code 426 - Upgrade Required",
+    "Code 428 - Precondition Required",
+    "Code 429 - Too Many Requests",
+    "Code 431 - Request Header Fields Too Large",
+    "Code 444 - No Response (nginx)",
+    "Code 451 - Unavailable For Legal Reasons",
+    "Code 499 - Client Closed Request (nginx)",
+    "Code 511 - Network Authentication Required",
 };

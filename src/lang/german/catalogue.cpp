@@ -81,6 +81,13 @@ const char *const msg_state_stays = "Fehler: Die besch\x84" "digte Zustandsdatei
 const char *const msg_log_skip = "Schon gez\x84hlte Zeilen \x81" "bersprungen:";
 const char *const msg_log_changed = "Warnung: Logdatei seit dem letzten Lauf ver\x84ndert, von vorn gelesen:";
 const char *const msg_log_lost = "Warnung: Logdatei seit dem letzten Lauf ver\x84ndert; die schon gelesenen Zeilen werden nicht gez\x84hlt:";
+const char *const msg_log_format = "Log-Format:";
+const char *const msg_bad_format = "Fehler: Unbekanntes Log-Format:";
+const char *const msg_fmt_none = "Fehler: Keine der ersten Zeilen von";
+const char *const msg_fmt_is = "ist ein Eintrag im Log-Format";
+const char *const msg_fmt_example = "Eine Zeile dieses Formats:";
+const char *const msg_fmt_failed = "Die erste Zeile, die keiner ist, Zeile";
+const char *const msg_vhost_unused = "Warnung: VirtualHost wird nicht benutzt, das Log-Format hat keinen virtuellen Host:";
 const char *const h_usage1 = "Syntax";
 const char *const h_usage2 = "[Optionen] [Log Datei ...]";
 const char *const msg_hhdr_sp = "Auslastungsstatistik f\x81r den Zeitraum";
@@ -184,6 +191,7 @@ const char *const h_msg[H_MSG_LINES] = {
 const char *const h_more[H_MORE_LINES] = {
     "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)",
     "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94" "chstens 8)",
+    "-F format = Log-Format: auto, ein fertiges (combined, w3c, caddy ...) oder eine Formatangabe",
 };
 
 const char *const s_month[12] = {
@@ -235,4 +243,18 @@ const char *const response_desc[RESPONSE_ROWS] = {
     "Code 503 - Service Unavailable",
     "Code 504 - Gateway Timeout...",
     "Code 505 - HTTP Version Not Supported",
+    "Code 307 - Tempor\x84re Umleitung",
+    "Code 308 - Dauerhafte Umleitung",
+    "Code 416 - Bereich nicht lieferbar",
+    "Code 417 - Erwartung nicht erf\x81llt",
+    "Code 421 - Fehlgeleitete Anfrage",
+    "Code 422 - Inhalt nicht verarbeitbar",
+    "Code 426 - Upgrade erforderlich",
+    "Code 428 - Vorbedingung erforderlich",
+    "Code 429 - Zu viele Anfragen",
+    "Code 431 - Kopfzeilen zu gro\xe1",
+    "Code 444 - Keine Antwort (nginx)",
+    "Code 451 - Aus rechtlichen Gr\x81nden nicht verf\x81gbar",
+    "Code 499 - Verbindung vom Client beendet (nginx)",
+    "Code 511 - Anmeldung am Netz erforderlich",
 };

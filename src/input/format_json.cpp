@@ -1,0 +1,173 @@
+// input/format_json.cpp -- Caddy's JSON access log, one object a line, read
+// with simdjson's on-demand parser: "ts" (seconds since 1970, or a date in
+// ISO 8601), "request" with "remote_ip" (or "client_ip", which Caddy sets to
+// the client behind trusted proxies), "method", "uri", "proto", "host" and
+// the "headers" "Referer" and "User-Agent" (lists of which the first value
+// counts), "status" and "size". Every other member is passed over.
+//
+// The strings found are decoded by simdjson into its parser's own buffer;
+// the spans point there and stay valid until the thread's next line.
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include <simdjson.h>
+
+#include "input/format_fields.h"
+#include "input/logrec.h"
+
+namespace od = simdjson::ondemand;
+
+// Each parsing thread's parser, its copy of the line with the room simdjson
+// reads past the end, and the numbers found, as text.
+static thread_local od::parser json_parser;
+static __thread char json_line[LOG_LINE_SIZE + simdjson::SIMDJSON_PADDING];
+enum { NUMBER_SIZE = 32 };
+static __thread char json_ts[NUMBER_SIZE], json_status[NUMBER_SIZE], json_size[NUMBER_SIZE];
+
+static span span_of(std::string_view s) { return span{s.data(), s.size()}; }
+
+// A number as text in out; its span.
+static span number_text(char *out, uint64_t v)
+{
+    int n = snprintf(out, NUMBER_SIZE, "%" PRIu64, v);
+    return span{out, n > 0 ? (size_t)n : 0};
+}
+
+// The first string of a header's list (or the header itself when it is a string).
+static int first_string(od::value v, std::string_view *s)
+{
+    od::json_type t;
+    if (v.type().get(t))
+        return 1;
+    if (t == od::json_type::string)
+        return v.get_string().get(*s) ? 1 : 0;
+    if (t != od::json_type::array)
+        return 0;
+    od::array a;
+    if (v.get_array().get(a))
+        return 1;
+    for (auto item : a) {
+        od::value e;
+        if (item.get(e))
+            return 1;
+        return e.get_string().get(*s) ? 1 : 0;
+    }
+    return 0;
+}
+
+static int read_headers(od::value v, line_fields *lf)
+{
+    od::object h;
+    if (v.get_object().get(h))
+        return 1;
+    for (auto field : h) {
+        std::string_view key;
+        if (field.unescaped_key().get(key))
+            return 1;
+        field_id id = key == "Referer" ? F_REFER : key == "User-Agent" ? F_AGENT : F_NONE;
+        if (id == F_NONE)
+            continue;
+        std::string_view s;
+        if (first_string(field.value(), &s))
+            return 1;
+        lf->f[id] = span_of(s);
+    }
+    return 0;
+}
+
+static int read_request(od::value v, line_fields *lf)
+{
+    od::object req;
+    if (v.get_object().get(req))
+        return 1;
+    for (auto field : req) {
+        od::raw_json_string key;
+        if (field.key().get(key))
+            return 1;
+        if (key == "headers") {
+            if (read_headers(field.value(), lf))
+                return 1;
+            continue;
+        }
+        field_id id = key == "remote_ip"   ? F_HOST
+                      : key == "client_ip" ? F_CLIENT
+                      : key == "method"    ? F_METHOD
+                      : key == "uri"       ? F_TARGET
+                      : key == "proto"     ? F_PROTO
+                      : key == "host"      ? F_VHOST
+                                           : F_NONE;
+        if (id == F_NONE)
+            continue;
+        std::string_view s;
+        if (field.value().get_string().get(s))
+            return 1;
+        lf->f[id] = span_of(s);
+    }
+    return 0;
+}
+
+// The time: a number of seconds (its fraction dropped) or a date as text.
+static int read_ts(od::value v, line_fields *lf)
+{
+    od::json_type t;
+    if (v.type().get(t))
+        return 1;
+    if (t == od::json_type::string) {
+        std::string_view s;
+        if (v.get_string().get(s))
+            return 1;
+        lf->f[F_TIME_ISO] = span_of(s);
+        return 0;
+    }
+    double d;
+    if (v.get_double().get(d))
+        return 1;
+    if (!(d >= 0 && d < 253402300800.0))
+        return 0;  // no time: the line is no record
+    lf->f[F_TIME_EPOCH] = number_text(json_ts, (uint64_t)d);
+    return 0;
+}
+
+static int read_count(od::value v, char *out, span *to)
+{
+    double d;
+    if (v.get_double().get(d))
+        return 1;
+    *to = number_text(out, d > 0 && d < 1.8e19 ? (uint64_t)d : 0);
+    return 0;
+}
+
+int match_json(const char *line, size_t len, line_fields *lf)
+{
+    while (len > 0 && (line[len - 1] == ' ' || line[len - 1] == '\t' || line[len - 1] == '\r'))
+        len--;
+    if (len == 0 || line[0] != '{' || len >= LOG_LINE_SIZE)
+        return 0;
+    memcpy(json_line, line, len);
+    memset(json_line + len, 0, simdjson::SIMDJSON_PADDING);
+    od::document doc;
+    if (json_parser.iterate(json_line, len, sizeof json_line).get(doc))
+        return 0;
+    od::object obj;
+    if (doc.get_object().get(obj))
+        return 0;
+    for (auto field : obj) {
+        od::raw_json_string key;
+        if (field.key().get(key))
+            return 0;
+        int failed = 0;
+        if (key == "ts")
+            failed = read_ts(field.value(), lf);
+        else if (key == "request")
+            failed = read_request(field.value(), lf);
+        else if (key == "status")
+            failed = read_count(field.value(), json_status, &lf->f[F_STATUS]);
+        else if (key == "size")
+            failed = read_count(field.value(), json_size, &lf->f[F_SIZE]);
+        if (failed)
+            return 0;
+    }
+    return lf->f[F_TIME_EPOCH].n > 0 || lf->f[F_TIME_ISO].n > 0;
+}
