@@ -376,8 +376,10 @@ static void fill_agent(const line_fields *lf)
     } else {
         size_t at = o.n;
         put_quoted(&o, a.p, a.n);
-        if (lf->agent_escaped)
+        if (lf->agent_escaped) {
+            buffer[o.n] = '\0';
             o.n = at + unescape_len(buffer + at, o.n - at);
+        }
         if (lf->agent_plus)
             for (size_t i = at; i < o.n; i++)
                 if (buffer[i] == '+')

@@ -325,11 +325,14 @@ int match_format_string(const char *line, size_t len, line_fields *lf)
                      f->after[0] == '"';
         const format_field *next = i + 1 < field_count ? &fields[i + 1] : nullptr;
         size_t end = field_end(line, len, pos, f, quoted, next);
+        size_t after = f->after_len;
+        if (end > len && quoted && next == nullptr)
+            end = len, after = 0;  // its closing quote missing: the rest of the line, as in a combined line
         if (end > len)
             return 0;
         if (f->id != F_NONE)
             lf->f[f->id] = span{line + pos, end - pos};
-        pos = end + f->after_len;
+        pos = end + after;
     }
     return 1;
 }
