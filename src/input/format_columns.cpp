@@ -149,6 +149,18 @@ int layout_has_vhost(int layout)
     return 0;
 }
 
+int layout_host_column(int layout, char *sep)
+{
+    if (layout < 0 || layout >= layout_count)
+        return -1;
+    const column_layout *l = &layouts[layout];
+    *sep = l->sep;
+    for (int i = 0; i < l->cols; i++)
+        if (l->col[i] == F_HOST || l->col[i] == F_CLIENT_PORT)
+            return i;
+    return -1;
+}
+
 int match_columns(const char *line, size_t len, int layout, line_fields *lf)
 {
     if (layout < 0 || layout >= layout_count)

@@ -70,6 +70,10 @@ int match_json(const char *line, size_t len, line_fields *lf);
 int compile_format_string(const char *spec, int dollar, char *example, size_t cap);
 // 1 when the compiled format string has a virtual host.
 int format_string_has_vhost();
+// How many blanks stand before the host field when all fields before it are
+// single words, or -1 (no host field, or the client is another field): for
+// looking the next line's host up ahead.
+int format_string_host_column();
 
 // The column layouts (format_columns.cpp). The layout of a "#Fields:" line
 // text[0..len) (after the colon): its number, new or the same as before.
@@ -80,3 +84,6 @@ enum { LAYOUT_IIS = 0, LAYOUT_CLOUDFRONT = 1, LAYOUT_ELB = 2 };
 void reset_layouts();
 // 1 when the layout has a virtual host field.
 int layout_has_vhost(int layout);
+// The column of the layout's host (c-ip, or the ELB client), or -1; *sep is
+// the layout's separator.
+int layout_host_column(int layout, char *sep);

@@ -20,14 +20,16 @@ __thread int log_vhost_known;
 static const char *const month_abbr[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// A text being built, bounded by its storage (a terminator always fits).
+// A text being built, bounded by its storage (a terminator always fits);
+// want counts what it would hold without the bound.
 struct text_out {
     char *p;
-    size_t n, cap;
+    size_t n, cap, want;
 };
 
 static void put(text_out *o, const char *s, size_t len)
 {
+    o->want += len;
     size_t room = o->cap - 1 - o->n;
     if (len > room)
         len = room;
@@ -39,21 +41,27 @@ static void put(text_out *o, const char *s, size_t len)
 
 static void put_char(text_out *o, char c)
 {
+    o->want++;
     if (o->n + 1 < o->cap)
         o->p[o->n++] = c;
 }
 
-// A value inside double quotes: a quote in it becomes an apostrophe and a
-// NUL a blank, so that the field ends where it should.
-static void put_quoted(text_out *o, const char *s, size_t len)
+// The values of a field in double quotes, o->p[1..]: a quote among them
+// becomes an apostrophe and a NUL a blank, so that the field ends where it
+// should. The closing quote, when it is there, stays.
+static void clean_quoted(text_out *o)
 {
-    size_t at = o->n;
-    put(o, s, len);
-    for (size_t i = at; i < o->n; i++)
-        if (o->p[i] == '"')
-            o->p[i] = '\'';
-        else if (o->p[i] == '\0')
-            o->p[i] = ' ';
+    if (o->n < 2)
+        return;
+    char *p = o->p + 1;
+    size_t n = o->n - 1 - (o->want == o->n && o->p[o->n - 1] == '"');
+    if (memchr(p, '"', n) == nullptr && memchr(p, '\0', n) == nullptr)
+        return;
+    for (size_t i = 0; i < n; i++)
+        if (p[i] == '"')
+            p[i] = '\'';
+        else if (p[i] == '\0')
+            p[i] = ' ';
 }
 
 static int given(span s) { return s.n > 0 && !(s.n == 1 && s.p[0] == '-'); }
@@ -79,8 +87,10 @@ static span address_of(span s, int always_port)
         if (close != nullptr)
             return span{s.p + 1, (size_t)(close - s.p - 1)};
     }
-    const char *first = (const char *)memchr(s.p, ':', s.n);
-    if (first == nullptr)
+    const char *first = s.p, *end = s.p + s.n;  // short: no call
+    while (first < end && *first != ':')
+        first++;
+    if (first == end)
         return s;
     const char *last = s.p + s.n;
     while (last > s.p && last[-1] != ':')
@@ -247,7 +257,7 @@ static int fill_date(const line_fields *lf)
     int ok = 0;
     if (raw.n > 0) {
         char text[LOG_LINE_SIZE];
-        text_out o = {text, 0, sizeof text};
+        text_out o = {text, 0, sizeof text, 0};
         if (raw.p[0] != '[')
             put_char(&o, '[');
         put(&o, raw.p, raw.n);
@@ -270,7 +280,7 @@ static int fill_date(const line_fields *lf)
     size_t n = ok ? write_date(log_rec.datetime, &c) : 0;
     if (n == 0) {
         char text[LOG_LINE_SIZE];
-        text_out o = {text, 0, sizeof text};
+        text_out o = {text, 0, sizeof text, 0};
         put_char(&o, '[');
         put(&o, raw.p, raw.n);
         n = put_field(log_rec.datetime, sizeof log_rec.datetime, text, o.n, nullptr);
@@ -301,10 +311,9 @@ static span path_of(span t)
 }
 
 // The request as a combined line has it: "METHOD target PROTOCOL".
-static void fill_url(const line_fields *lf)
+static void build_url(const line_fields *lf, text_out *o_)
 {
-    char text[LOG_LINE_SIZE];
-    text_out o = {text, 0, sizeof text};
+    text_out &o = *o_;
     put_char(&o, '"');
     span r = lf->f[F_REQUEST];
     if (given(r)) {
@@ -313,15 +322,15 @@ static void fill_url(const line_fields *lf)
         while (last > r.p && last[-1] != ' ')
             last--;
         if (first == nullptr) {
-            put_quoted(&o, r.p, r.n);  // one word stays whole, as in a combined line
+            put(&o, r.p, r.n);  // one word stays whole, as in a combined line
         } else {
-            put_quoted(&o, r.p, (size_t)(first - r.p) + 1);
+            put(&o, r.p, (size_t)(first - r.p) + 1);
             const char *t = first + 1;
             const char *t_end = last - 1 > first ? last - 1 : r.p + r.n;
             span target = path_of(span{t, (size_t)(t_end - t)});
-            put_quoted(&o, target.p, target.n);
+            put(&o, target.p, target.n);
             if (t_end < r.p + r.n)
-                put_quoted(&o, t_end, (size_t)(r.p + r.n - t_end));
+                put(&o, t_end, (size_t)(r.p + r.n - t_end));
         }
     } else {
         span target = lf->f[F_TARGET], path = lf->f[F_PATH], q = lf->f[F_QUERY];
@@ -330,26 +339,63 @@ static void fill_url(const line_fields *lf)
         } else {
             span m = lf->f[F_METHOD];
             if (given(m))
-                put_quoted(&o, m.p, m.n);
+                put(&o, m.p, m.n);
             else
                 put(&o, "GET", 3);
             put_char(&o, ' ');
             span t = path_of(given(target) ? target : path);
-            put_quoted(&o, t.p, t.n);
+            put(&o, t.p, t.n);
             if (!given(target) && given(q)) {
                 if (q.p[0] != '?')
                     put_char(&o, '?');
-                put_quoted(&o, q.p, q.n);
+                put(&o, q.p, q.n);
             }
             span v = lf->f[F_PROTO];
             if (given(v)) {
                 put_char(&o, ' ');
-                put_quoted(&o, v.p, v.n);
+                put(&o, v.p, v.n);
             }
         }
     }
     put_char(&o, '"');
-    log_len.url = put_field(log_rec.url, sizeof log_rec.url, text, o.n, msg_big_req);
+}
+
+static void build_refer(const line_fields *lf, text_out *o)
+{
+    span ref = lf->f[F_REFER];
+    put_char(o, '"');
+    if (given(ref))
+        put(o, ref.p, ref.n);
+    else
+        put_char(o, '-');
+    put_char(o, '"');
+}
+
+enum { BUILD_URL, BUILD_REFER };
+
+static void build(int what, const line_fields *lf, text_out *o)
+{
+    if (what == BUILD_URL)
+        build_url(lf, o);
+    else
+        build_refer(lf, o);
+    clean_quoted(o);
+}
+
+// The field built straight into its storage; when it is cut, built again
+// whole for the warning.
+static size_t fill_field(int what, const line_fields *lf, char *dst, size_t cap, const char *msg)
+{
+    text_out o = {dst, 0, cap, 0};
+    build(what, lf, &o);
+    dst[o.n] = '\0';
+    if (o.want >= cap) {
+        char text[LOG_LINE_SIZE];
+        text_out whole = {text, 0, sizeof text, 0};
+        build(what, lf, &whole);
+        say_cut_field(msg, text, whole.n);
+    }
+    return o.n;
 }
 
 // A number read as strtoull reads it, saturated; "-" or nothing gives 0.
@@ -369,16 +415,18 @@ static uint64_t number_of(span s)
 static void fill_agent(const line_fields *lf)
 {
     span a = lf->f[F_AGENT];
-    text_out o = {buffer, 0, LOG_LINE_SIZE};
+    text_out o = {buffer, 0, LOG_LINE_SIZE, 0};
     put_char(&o, '"');
     if (!given(a)) {
         put_char(&o, '-');
     } else {
         size_t at = o.n;
-        put_quoted(&o, a.p, a.n);
+        put(&o, a.p, a.n);
         if (lf->agent_escaped) {
             buffer[o.n] = '\0';
-            o.n = at + unescape_len(buffer + at, o.n - at);
+            size_t n = at + unescape_len(buffer + at, o.n - at);
+            o.want -= o.n - n;
+            o.n = n;
         }
         if (lf->agent_plus)
             for (size_t i = at; i < o.n; i++)
@@ -386,6 +434,7 @@ static void fill_agent(const line_fields *lf)
                     buffer[i] = ' ';
     }
     put_char(&o, '"');
+    clean_quoted(&o);
     buffer[o.n] = '\0';
     log_len.agent_at = 0;
     log_len.agent_whole = o.n;
@@ -407,21 +456,12 @@ int fill_record(const line_fields *lf)
         }
     log_len.hostname = put_field(log_rec.hostname, sizeof log_rec.hostname, host.p, host.n,
                                  msg_big_host);
-    fill_url(lf);
+    log_len.url = fill_field(BUILD_URL, lf, log_rec.url, sizeof log_rec.url, msg_big_req);
     span st = lf->f[F_STATUS];
     log_rec.resp_code = given(st) ? atoi_span(st.p, st.p + st.n) : 0;
     log_rec.xfer_size = number_of(lf->f[F_SIZE]);
 
-    char text[LOG_LINE_SIZE];
-    text_out o = {text, 0, sizeof text};
-    span ref = lf->f[F_REFER];
-    put_char(&o, '"');
-    if (given(ref))
-        put_quoted(&o, ref.p, ref.n);
-    else
-        put_char(&o, '-');
-    put_char(&o, '"');
-    log_len.refer = put_field(log_rec.refer, sizeof log_rec.refer, text, o.n, msg_big_ref);
+    log_len.refer = fill_field(BUILD_REFER, lf, log_rec.refer, sizeof log_rec.refer, msg_big_ref);
     fill_agent(lf);
 
     log_vhost_known = lf->f[F_VHOST].p != nullptr;

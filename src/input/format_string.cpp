@@ -144,7 +144,7 @@ static void unquote_spec(const char *spec, int dollar, char *out, size_t cap)
             }
             if (*p == quote)
                 p++;
-            while (*p == ' ' || *p == '\t')
+            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
                 p++;
             if (*p != quote || !dollar)
                 break;
@@ -251,6 +251,31 @@ int compile_format_string(const char *spec, int dollar, char *example, size_t ca
     return has_time ? 0 : 1;
 }
 
+int format_string_host_column()
+{
+    // The client is %a when there is one, else %h; with X-Forwarded-For it
+    // may be another field of each line.
+    field_id client = F_HOST;
+    for (int i = 0; i < field_count; i++) {
+        if (fields[i].id == F_XFF)
+            return -1;
+        if (fields[i].id == F_CLIENT)
+            client = F_CLIENT;
+    }
+    int column = 0;
+    for (int i = 0; i < field_count; i++) {
+        const format_field *f = &fields[i];
+        if (f->id == client)
+            return lead_len == 0 ? column : -1;
+        // fields before it: no blanks in them, each ended by one blank or glued on
+        if (f->words || f->bracketed || f->after_len > 1 ||
+            (f->after_len == 1 && f->after[0] != ' ' && f->after[0] != ':'))
+            return -1;
+        column += f->after_len == 1 && f->after[0] == ' ';
+    }
+    return -1;
+}
+
 int format_string_has_vhost()
 {
     for (int i = 0; i < field_count; i++)
@@ -291,13 +316,24 @@ static size_t field_end(const char *line, size_t len, size_t pos, const format_f
                 end++;
         return end;
     }
-    size_t limit = len;
-    if (!words && f->after[0] != ' ') {
-        const char *blank = (const char *)memchr(line + pos, ' ', len - pos);
-        if (blank != nullptr)
-            limit = (size_t)(blank - line);
-    }
     const char first = f->after[0];
+    if (!words) {
+        // A word, mostly short: looked at byte by byte up to its literal; a
+        // blank before it ends the match.
+        for (size_t i = pos; i < len; i++) {
+            if (line[i] == first) {
+                size_t k = 1;
+                while (k < f->after_len && i + k < len && line[i + k] == f->after[k])
+                    k++;
+                if (k == f->after_len)
+                    return i;
+            }
+            if (line[i] == ' ')
+                return none;
+        }
+        return none;
+    }
+    const size_t limit = len;
     for (size_t i = pos; i + f->after_len <= len && i <= limit;) {
         const char *hit = (const char *)memchr(line + i, first, len - i);
         if (hit == nullptr)
@@ -305,7 +341,10 @@ static size_t field_end(const char *line, size_t len, size_t pos, const format_f
         size_t at = (size_t)(hit - line);
         if (at > limit || at + f->after_len > len)
             return none;
-        if (memcmp(hit, f->after, f->after_len) == 0 && !(quoted && escaped(line, pos, at)))
+        size_t k = 1;  // the literal is mostly a character or two: no call for them
+        while (k < f->after_len && hit[k] == f->after[k])
+            k++;
+        if (k == f->after_len && !(quoted && escaped(line, pos, at)))
             return at;
         i = at + 1;
     }

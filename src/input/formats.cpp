@@ -169,6 +169,40 @@ void format_log_start(const char *head, size_t len, uint64_t resume_at)
     }
 }
 
+int format_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
+{
+    char sep = ' ';
+    int column = -1;
+    switch (log_format) {
+    case FMT_VHOST_COMBINED:
+    case FMT_APACHE:
+    case FMT_NGINX: column = format_string_host_column(); break;
+    case FMT_W3C:
+    case FMT_CLOUDFRONT: column = layout_host_column(layout_now, &sep); break;
+    case FMT_ELB: column = layout_host_column(LAYOUT_ELB, &sep); break;
+    default: break;
+    }
+    if (column < 0 || (avail > 0 && next[0] == '#'))
+        return 0;
+    size_t i = 0;
+    for (int c = 0; c < column; c++) {
+        const char *s = (const char *)memchr(next + i, sep, avail - i);
+        if (s == nullptr)
+            return 0;
+        i = (size_t)(s - next) + 1;
+    }
+    size_t end = i;
+    // up to the separator; the ELB client's port is not part of it
+    while (end < avail && next[end] != sep && next[end] != '\n' &&
+           !(log_format == FMT_ELB && next[end] == ':'))
+        end++;
+    if (end == avail || end == i)
+        return 0;
+    *at = i;
+    *len = end - i;
+    return 1;
+}
+
 // ---------------------------------------------------------------- a line
 
 int parse_line()

@@ -73,6 +73,10 @@ void format_log_start(const char *head, size_t len, uint64_t resume_at);
 // give LAYOUT_DIRECTIVE. Only for formats with layouts; in line order.
 int format_line_layout(const char *line, size_t len);
 
+// Where the host of the next line lies in next[0..avail), for looking it up
+// ahead (in line order): 1 and its place, or 0 when the format does not say.
+int format_peek_host(const char *next, size_t avail, size_t *at, size_t *len);
+
 // The virtual host of the record parse_line filled, cut to HOSTNAME_SIZE - 1
 // characters, its port taken off; empty when the format has none.
 extern __thread char log_vhost[HOSTNAME_SIZE];

@@ -60,6 +60,8 @@ int say_rejected_line(uint64_t line)
     return 0;
 }
 
+enum { LOOK_AHEAD_BYTES = 512 };  // where the host of the next line is looked for
+
 // Hands the host of the line after this one to the tallies to look up
 // ahead, when the block holds it: the first field, ended by a blank.
 static void look_ahead(const log_reader *r)
@@ -71,6 +73,18 @@ static void look_ahead(const log_reader *r)
         tally_look_ahead(nullptr, 0);
     else
         tally_look_ahead(next, (size_t)((const char *)blank - next));
+}
+
+// The same in a format that is not read in place, where the host may be
+// another field of the line.
+static void look_ahead_in_format(const log_reader *r)
+{
+    const char *next;
+    size_t avail = peek_ahead(r, &next, LOOK_AHEAD_BYTES), at, len;
+    if (format_peek_host(next, avail, &at, &len) && len < HOSTNAME_SIZE)
+        tally_look_ahead(next + at, len);
+    else
+        tally_look_ahead(nullptr, 0);
 }
 
 int vhost_refused()
@@ -99,6 +113,8 @@ int record_loop(log_reader *r)
             buffer_len = len;
             if (format_native)
                 look_ahead(r);
+            else
+                look_ahead_in_format(r);
             if (parse_line() == PARSE_BAD) {
                 if (say_rejected_line(log_line_number(r)))
                     ign_rec++;
