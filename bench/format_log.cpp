@@ -3,7 +3,7 @@
 //
 //   format_log NAME < access.log > access.NAME.log
 //   format_log --reference NAME < access.log > access.NAME.ref.log
-//   format_log --spec NAME     the -F value that reads the format
+//   format_log --setting NAME     the -F value that reads the format
 //
 // NAME is one of format_log::formats(); --reference writes the combined log
 // whose figures the written one gives.
@@ -17,17 +17,17 @@
 int main(int argc, char **argv)
 {
     int reference = argc == 3 && strcmp(argv[1], "--reference") == 0;
-    int spec = argc == 3 && strcmp(argv[1], "--spec") == 0;
-    if (argc != 2 && !reference && !spec) {
-        fprintf(stderr, "usage: format_log [--reference|--spec] NAME < combined.log\n");
+    int setting = argc == 3 && strcmp(argv[1], "--setting") == 0;
+    if (argc != 2 && !reference && !setting) {
+        fprintf(stderr, "usage: format_log [--reference|--setting] NAME < combined.log\n");
         return 2;
     }
     std::string name = argv[argc - 1];
     for (const format_log::format &f : format_log::formats()) {
         if (name != f.name)
             continue;
-        if (spec) {
-            printf("%s\n", f.spec);
+        if (setting) {
+            printf("%s\n", f.setting);
             return 0;
         }
         std::ios::sync_with_stdio(false);

@@ -19,7 +19,7 @@ namespace format_log {
 // The formats, with the -F value that reads them.
 struct format {
     const char *name;
-    const char *spec;
+    const char *setting;
 };
 inline const std::vector<format> &formats()
 {

@@ -8,10 +8,17 @@
 // log has its format's usual layout. The layouts are kept in a table that
 // only grows, written by the one thread that reads the lines in order and
 // read by the threads that parse them, each line naming its layout by number
-// (formats.h).
+// (formats.h). A line is split by masks of its separators, from its copy in
+// buffer (parse_line's line is always there too).
 #include <cstring>
 
+#include "base/simd.h"
+#ifdef STATMILL_SSE2
+#include <emmintrin.h>
+#endif
+
 #include "input/format_fields.h"
+#include "input/logrec.h"
 
 enum { LAYOUTS_MAX = 64, COLUMNS_MAX = 64 };
 
@@ -161,6 +168,41 @@ int layout_host_column(int layout, char *sep)
     return -1;
 }
 
+// The ends of the first want columns of the line, separated by sep, found
+// in its copy in buffer sixteen bytes at a time: their count (the last one
+// may end at len), or 0 when a double quote stands among them and quotes
+// count (the line is walked then).
+static int column_ends(size_t len, char sep, int quotes, int want, uint32_t *ends)
+{
+    int c = 0;
+    size_t i = 0;
+#ifdef STATMILL_SSE2
+    const __m128i s = _mm_set1_epi8(sep), q = _mm_set1_epi8('"');
+    for (; i < len && i + 16 <= LOG_LINE_SIZE && c < want; i += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(buffer + i));
+        unsigned m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, s));
+        unsigned mq = quotes ? (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, q)) : 0;
+        if (len - i < 16) {
+            m &= (1u << (len - i)) - 1;
+            mq &= (1u << (len - i)) - 1;
+        }
+        if (mq != 0)
+            return 0;
+        for (; m != 0 && c < want; m &= m - 1)
+            ends[c++] = (uint32_t)(i + (size_t)__builtin_ctz(m));
+    }
+#endif
+    for (; i < len && c < want; i++) {
+        if (buffer[i] == sep)
+            ends[c++] = (uint32_t)i;
+        else if (quotes && buffer[i] == '"')
+            return 0;
+    }
+    if (c < want)
+        ends[c++] = (uint32_t)len;
+    return c;
+}
+
 int match_columns(const char *line, size_t len, int layout, line_fields *lf)
 {
     if (layout < 0 || layout >= layout_count)
@@ -168,6 +210,16 @@ int match_columns(const char *line, size_t len, int layout, line_fields *lf)
     const column_layout *l = &layouts[layout];
     lf->agent_plus = l->plus;
     lf->agent_escaped = l->escaped;
+    uint32_t ends[COLUMNS_MAX];
+    int found = len < LOG_LINE_SIZE ? column_ends(len, l->sep, l->quotes, l->needed, ends) : 0;
+    if (found > 0) {
+        for (int c = 0; c < found; c++) {
+            size_t start = c == 0 ? 0 : ends[c - 1] + 1;
+            if (l->col[c] != F_NONE)
+                lf->f[l->col[c]] = span{line + start, ends[c] - start};
+        }
+        return found >= l->needed;
+    }
     size_t pos = 0;
     int c = 0;
     for (; c < l->needed && pos <= len; c++) {

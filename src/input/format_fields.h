@@ -67,7 +67,7 @@ int match_json(const char *line, size_t len, line_fields *lf);
 // Compiles a format string for match_format_string; nginx when dollar is
 // set, else Apache. 0 = compiled, 1 = it gives no time. Writes the example
 // line of the format into example (cap bytes).
-int compile_format_string(const char *spec, int dollar, char *example, size_t cap);
+int compile_format_string(const char *setting, int dollar, char *example, size_t cap);
 // 1 when the compiled format string has a virtual host.
 int format_string_has_vhost();
 // How many blanks stand before the host field when all fields before it are

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/simd.h"
+#ifdef STATMILL_SSE2
+#include <emmintrin.h>
+#endif
+
 #include "base/text.h"
 #include "input/format_fields.h"
 #include "input/formats.h"
@@ -46,6 +51,31 @@ static void put_char(text_out *o, char c)
         o->p[o->n++] = c;
 }
 
+// 1 when p[0..n) holds a double quote or a NUL; the room p[0..room) may
+// be read whole, sixteen bytes at a time.
+static int quote_or_nul(const char *p, size_t n, size_t room)
+{
+    size_t i = 0;
+#ifdef STATMILL_SSE2
+    const __m128i quote = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
+    for (; i < n && i + 16 <= room; i += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(p + i));
+        unsigned m = (unsigned)_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, zero)));
+        if (n - i < 16)
+            m &= (1u << (n - i)) - 1;
+        if (m != 0)
+            return 1;
+    }
+#else
+    (void)room;
+#endif
+    for (; i < n; i++)
+        if (p[i] == '"' || p[i] == '\0')
+            return 1;
+    return 0;
+}
+
 // The values of a field in double quotes, o->p[1..]: a quote among them
 // becomes an apostrophe and a NUL a blank, so that the field ends where it
 // should. The closing quote, when it is there, stays.
@@ -55,7 +85,7 @@ static void clean_quoted(text_out *o)
         return;
     char *p = o->p + 1;
     size_t n = o->n - 1 - (o->want == o->n && o->p[o->n - 1] == '"');
-    if (memchr(p, '"', n) == nullptr && memchr(p, '\0', n) == nullptr)
+    if (!quote_or_nul(p, n, o->cap - 1))
         return;
     for (size_t i = 0; i < n; i++)
         if (p[i] == '"')
@@ -411,6 +441,27 @@ static uint64_t number_of(span s)
     return v;
 }
 
+// Every "+" of p[0..n) a blank (the W3C way of writing an agent); the room
+// p[0..room) may be read and written sixteen bytes at a time.
+static void plus_to_blank(char *p, size_t n, size_t room)
+{
+    size_t i = 0;
+#ifdef STATMILL_SSE2
+    const __m128i plus = _mm_set1_epi8('+'), blank = _mm_set1_epi8(' ');
+    for (; i + 16 <= n && i + 16 <= room; i += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(p + i));
+        __m128i m = _mm_cmpeq_epi8(v, plus);
+        _mm_storeu_si128((__m128i *)(p + i),
+                         _mm_or_si128(_mm_andnot_si128(m, v), _mm_and_si128(m, blank)));
+    }
+#else
+    (void)room;
+#endif
+    for (; i < n; i++)
+        if (p[i] == '+')
+            p[i] = ' ';
+}
+
 // The agent in quotes, whole, into buffer; its first characters into log_rec.
 static void fill_agent(const line_fields *lf)
 {
@@ -429,9 +480,7 @@ static void fill_agent(const line_fields *lf)
             o.n = n;
         }
         if (lf->agent_plus)
-            for (size_t i = at; i < o.n; i++)
-                if (buffer[i] == '+')
-                    buffer[i] = ' ';
+            plus_to_blank(buffer + at, o.n - at, LOG_LINE_SIZE - at);
     }
     put_char(&o, '"');
     clean_quoted(&o);

@@ -7,8 +7,6 @@
 //
 // The strings found are decoded by simdjson into its parser's own buffer;
 // the spans point there and stay valid until the thread's next line.
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -31,8 +29,15 @@ static span span_of(std::string_view s) { return span{s.data(), s.size()}; }
 // A number as text in out; its span.
 static span number_text(char *out, uint64_t v)
 {
-    int n = snprintf(out, NUMBER_SIZE, "%" PRIu64, v);
-    return span{out, n > 0 ? (size_t)n : 0};
+    char digits[24];
+    size_t n = 0;
+    do {
+        digits[n++] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (size_t i = 0; i < n; i++)
+        out[i] = digits[n - 1 - i];
+    return span{out, n};
 }
 
 // The first string of a header's list (or the header itself when it is a string).
@@ -73,6 +78,8 @@ static int read_headers(od::value v, line_fields *lf)
         if (first_string(field.value(), &s))
             return 1;
         lf->f[id] = span_of(s);
+        if (lf->f[F_REFER].p != nullptr && lf->f[F_AGENT].p != nullptr)
+            break;  // the rest (cookies and the like) is not looked at
     }
     return 0;
 }
@@ -89,6 +96,8 @@ static int read_request(od::value v, line_fields *lf)
         if (key == "headers") {
             if (read_headers(field.value(), lf))
                 return 1;
+            if (lf->f[F_TARGET].p != nullptr && lf->f[F_METHOD].p != nullptr)
+                break;  // what follows (tls) is not looked at
             continue;
         }
         field_id id = key == "remote_ip"   ? F_HOST
@@ -132,7 +141,12 @@ static int read_ts(od::value v, line_fields *lf)
 
 static int read_count(od::value v, char *out, span *to)
 {
-    double d;
+    uint64_t n;
+    if (v.get_uint64().get(n) == simdjson::SUCCESS) {
+        *to = number_text(out, n);
+        return 0;
+    }
+    double d;  // written as a fraction, or negative
     if (v.get_double().get(d))
         return 1;
     *to = number_text(out, d > 0 && d < 1.8e19 ? (uint64_t)d : 0);
@@ -168,6 +182,9 @@ int match_json(const char *line, size_t len, line_fields *lf)
             failed = read_count(field.value(), json_size, &lf->f[F_SIZE]);
         if (failed)
             return 0;
+        if (lf->f[F_STATUS].p != nullptr && lf->f[F_SIZE].p != nullptr &&
+            lf->f[F_TARGET].p != nullptr)
+            break;  // what follows (the response's headers) is not looked at
     }
     return lf->f[F_TIME_EPOCH].n > 0 || lf->f[F_TIME_ISO].n > 0;
 }

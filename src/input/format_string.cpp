@@ -121,10 +121,10 @@ static const directive *find_directive(const char *name, size_t n, int dollar)
 // The format as written in a configuration: Apache's in double quotes with
 // \" inside (a nickname after it is dropped), nginx's in single quotes,
 // perhaps in several pieces. Writes the text meant into out.
-static void unquote_spec(const char *spec, int dollar, char *out, size_t cap)
+static void unquote_format(const char *setting, int dollar, char *out, size_t cap)
 {
     size_t n = 0;
-    const char *p = spec;
+    const char *p = setting;
     char quote = dollar ? '\'' : '"';
     int quoted = *p == quote;
     while (*p != '\0' && n + 1 < cap) {
@@ -190,10 +190,10 @@ static void add_field(const directive *d, char *example, size_t cap, size_t *ex_
     }
 }
 
-int compile_format_string(const char *spec, int dollar, char *example, size_t cap)
+int compile_format_string(const char *setting, int dollar, char *example, size_t cap)
 {
     char text[1024];
-    unquote_spec(spec, dollar, text, sizeof text);
+    unquote_format(setting, dollar, text, sizeof text);
     lead_len = 0;
     field_count = 0;
     size_t ex_len = 0;

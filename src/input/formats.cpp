@@ -5,10 +5,13 @@
 
 #include <cstring>
 
+#include "base/settings.h"
 #include "input/format_fields.h"
 #include "input/logrec.h"
 
-int log_format = FMT_AUTO;
+// Read for every line by every parsing thread, written only at start-up:
+// on a cache line of their own (see LINE_APART).
+LINE_APART int log_format = FMT_AUTO;
 int format_native = 1;
 __thread int line_layout;
 __thread int parse_silent;
@@ -59,10 +62,10 @@ enum { PRESETS = sizeof presets / sizeof presets[0] };
 static const char vhost_combined_string[] =
     "%v:%p %h %l %u %t \"%r\" %>s %O \"%{Referer}i\" \"%{User-Agent}i\"";
 
-enum { SPEC_SIZE = 1024 };
-static char spec_text[SPEC_SIZE];       // the format string of the run
-static char spec_example[2 * SPEC_SIZE];  // a line of it
-static int spec_vhost;
+enum { FORMAT_TEXT_SIZE = 1024 };
+static char format_text[FORMAT_TEXT_SIZE];       // the format string of the run
+static char format_example[2 * FORMAT_TEXT_SIZE];  // a line of it
+static int format_vhost;
 
 static const preset *preset_of(int id)
 {
@@ -72,50 +75,50 @@ static const preset *preset_of(int id)
     return &presets[PRESETS - 2];  // combined
 }
 
-int set_log_format(const char *spec)
+int set_log_format(const char *setting)
 {
     reset_layouts();
-    if (spec == nullptr || strcmp(spec, "auto") == 0) {
+    if (setting == nullptr || strcmp(setting, "auto") == 0) {
         log_format = FMT_AUTO;
         format_native = 1;
         return 0;
     }
     int id = -1;
     for (const preset &p : presets)
-        if (strcmp(spec, p.name) == 0)
+        if (strcmp(setting, p.name) == 0)
             id = p.id;
     if (id == FMT_VHOST_COMBINED &&
-        compile_format_string(vhost_combined_string, 0, spec_example, sizeof spec_example) != 0)
+        compile_format_string(vhost_combined_string, 0, format_example, sizeof format_example) != 0)
         return 1;
     if (id < 0) {
-        const char *pct = strchr(spec, '%'), *dollar = strchr(spec, '$');
+        const char *pct = strchr(setting, '%'), *dollar = strchr(setting, '$');
         if (pct == nullptr && dollar == nullptr)
             return 1;
         int nginx = pct == nullptr || (dollar != nullptr && dollar < pct);
-        if (compile_format_string(spec, nginx, spec_example, sizeof spec_example) != 0)
+        if (compile_format_string(setting, nginx, format_example, sizeof format_example) != 0)
             return 1;
-        size_t n = strlen(spec);
-        memcpy(spec_text, spec, n < SPEC_SIZE ? n : SPEC_SIZE - 1);
-        spec_text[n < SPEC_SIZE ? n : SPEC_SIZE - 1] = '\0';
+        size_t n = strlen(setting);
+        memcpy(format_text, setting, n < FORMAT_TEXT_SIZE ? n : FORMAT_TEXT_SIZE - 1);
+        format_text[n < FORMAT_TEXT_SIZE ? n : FORMAT_TEXT_SIZE - 1] = '\0';
         id = nginx ? FMT_NGINX : FMT_APACHE;
     }
     log_format = id;
     format_native = id == FMT_CLF || id == FMT_COMBINED;
-    spec_vhost = format_string_has_vhost();
+    format_vhost = format_string_has_vhost();
     return 0;
 }
 
 const char *log_format_name()
 {
     if (log_format == FMT_APACHE || log_format == FMT_NGINX)
-        return spec_text;
+        return format_text;
     return log_format == FMT_AUTO ? "auto" : preset_of(log_format)->name;
 }
 
 const char *log_format_example()
 {
     if (log_format == FMT_APACHE || log_format == FMT_NGINX)
-        return spec_example;
+        return format_example;
     return preset_of(log_format == FMT_AUTO ? FMT_COMBINED : log_format)->example;
 }
 
@@ -125,7 +128,7 @@ int format_has_vhost()
 {
     switch (log_format) {
     case FMT_VHOST_COMBINED: case FMT_CADDY: return 1;
-    case FMT_APACHE: case FMT_NGINX: return spec_vhost;
+    case FMT_APACHE: case FMT_NGINX: return format_vhost;
     case FMT_W3C: case FMT_CLOUDFRONT: return 1;  // when their #Fields: lines name one
     default: return 0;
     }
@@ -169,6 +172,27 @@ void format_log_start(const char *head, size_t len, uint64_t resume_at)
     }
 }
 
+// Caddy's client: the text of "client_ip", else of "remote_ip", as the
+// line writes it (an escaped one is not looked up ahead).
+static int json_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
+{
+    static const char *const keys[] = {"\"client_ip\":\"", "\"remote_ip\":\""};
+    for (const char *key : keys) {
+        size_t k = strlen(key);
+        const char *p = (const char *)memmem(next, avail, key, k);
+        if (p == nullptr)
+            continue;
+        p += k;
+        const char *q = (const char *)memchr(p, '"', avail - (size_t)(p - next));
+        if (q == nullptr || memchr(p, '\\', (size_t)(q - p)) != nullptr)
+            return 0;
+        *at = (size_t)(p - next);
+        *len = (size_t)(q - p);
+        return 1;
+    }
+    return 0;
+}
+
 int format_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
 {
     char sep = ' ';
@@ -180,6 +204,7 @@ int format_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
     case FMT_W3C:
     case FMT_CLOUDFRONT: column = layout_host_column(layout_now, &sep); break;
     case FMT_ELB: column = layout_host_column(LAYOUT_ELB, &sep); break;
+    case FMT_CADDY: return json_peek_host(next, avail, at, len);
     default: break;
     }
     if (column < 0 || (avail > 0 && next[0] == '#'))
@@ -212,7 +237,10 @@ int parse_line()
     size_t len = tmp_buf_len;
     if (len > 0 && tmp_buf[len - 1] == '\n')
         len--;
-    line_fields lf = {};
+    line_fields lf;
+    for (span &f : lf.f)  // stores, not a string instruction, for these few bytes
+        f = span{nullptr, 0};
+    lf.agent_plus = lf.agent_escaped = 0;
     int ok = 0;
     switch (log_format) {
     case FMT_VHOST_COMBINED:

@@ -45,7 +45,7 @@ extern int format_native;
 // Sets the format from a setting: a preset's name, "auto", or a format string
 // (told by "%" or "$"); null is "auto". 0 = set; 1 = no such format, or a
 // format string without a time.
-int set_log_format(const char *spec);
+int set_log_format(const char *setting);
 // The name of the format in force ("combined", or the format string).
 const char *log_format_name();
 // One line of the format in force, as an example for messages.

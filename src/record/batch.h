@@ -68,8 +68,6 @@ struct rec_batch {
     int start;            // starts_log: LOG_NEW, LOG_RESUMED, ...
     const char *name;     // starts_log: the log's name (the reader's, valid to the end)
     int damaged;          // ends_log: it could not be read to its end
-    int refused;          // starts_log: the log is not of the run's format (nothing of it read)
-    uint64_t failed_number;  // refused: the first line that failed, in raw, and its number
     double share;         // the share of the logs read when the batch was cut
     // What the reader, the worker, the main thread and each part said.
     say_sink read_said, parse_said, count_said;
@@ -78,6 +76,9 @@ struct rec_batch {
     // Its records for the parts (tally/parts.h), with room for their items.
     tally_block block;
     uint32_t items[TALLY_PARTS_MAX][2 * BATCH_LINES];
+    // Last, so that the fields the threads share keep their cache lines.
+    int refused;             // starts_log: the log is not of the run's format (nothing of it read)
+    uint64_t failed_number;  // refused: the first line that failed, in raw, and its number
 };
 
 // The key of what is said about line i of batch b at the step.

@@ -47,9 +47,9 @@ run_result run_log(const std::string &log, std::vector<std::string> args)
     return run_en(t.path + "/work", args, opt);
 }
 
-std::string preset_spec(const format_log::format &f)
+std::string preset_setting(const format_log::format &f)
 {
-    return std::string(f.name) == f.spec ? "" : f.spec;
+    return std::string(f.name) == f.setting ? "" : f.setting;
 }
 
 TEST(RunFormats, RealLogInEveryFormatGivesTheCombinedPages)
@@ -66,11 +66,11 @@ TEST(RunFormats, RealLogInEveryFormatGivesTheCombinedPages)
         run_result want = run_log(ref, {"-j", "1"});
         // The presets by "auto", the format strings by -F.
         std::vector<std::string> args = {"-j", "1"};
-        if (!preset_spec(f).empty())
-            args = {"-j", "1", "-F", f.spec};
+        if (!preset_setting(f).empty())
+            args = {"-j", "1", "-F", f.setting};
         run_result got = run_log(log, args);
         EXPECT_EQ(got.status, 0) << got.err;
-        if (preset_spec(f).empty()) {
+        if (preset_setting(f).empty()) {
             EXPECT_NE(got.out.find("Log format: " + name + "\n"), std::string::npos) << got.out;
         }
         ASSERT_FALSE(want.files.empty());
@@ -85,7 +85,7 @@ TEST(RunFormats, RealLogInEveryFormatGivesTheCombinedPages)
 }
 
 struct fixture_run {
-    const char *file, *spec;  // spec null: read by "auto", which names file's preset
+    const char *file, *setting;  // setting null: read by "auto", which names file's preset
     const char *summary;
 };
 
@@ -105,13 +105,13 @@ TEST(RunFormats, EachFixtureIsChosenAndRead)
         SCOPED_TRACE(r.file);
         std::string log = fixture(std::string("formats/") + r.file);
         std::vector<std::string> args = {"-j", "1"};
-        if (r.spec != nullptr)
-            args = {"-j", "1", "-F", r.spec};
+        if (r.setting != nullptr)
+            args = {"-j", "1", "-F", r.setting};
         run_result one = run_log(log, args);
         EXPECT_EQ(one.status, 0);
         EXPECT_EQ(one.err, "Previous run data not found...\n");
         std::string name = std::string(r.file).substr(0, std::string(r.file).find('.'));
-        if (r.spec == nullptr) {
+        if (r.setting == nullptr) {
             EXPECT_NE(one.out.find("Log format: " + name + "\n"), std::string::npos) << one.out;
         }
         EXPECT_NE(one.out.find(r.summary), std::string::npos) << one.out;

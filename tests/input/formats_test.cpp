@@ -76,16 +76,16 @@ const char *const chrome118 = "\"Mozilla/5.0 (Windows NT 10.0; Win64; x64) Apple
 const char *const chrome78 = "\"Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
                              "(KHTML, like Gecko) Chrome/78.0.3904.108 Safari/537.36\"";
 
-const char *const apache_spec =
+const char *const apache_format =
     "%h \"%{X-Forwarded-For}i\" %l %u %t \"%r\" %>s %b \"%{Referer}i\" \"%{User-Agent}i\" %D";
 // nginx's own example of log_format ("compression"), as its configuration has it.
-const char *const nginx_spec =
+const char *const nginx_format =
     "'$remote_addr - $remote_user [$time_local] '\n"
     "'\"$request\" $status $bytes_sent '\n"
     "'\"$http_referer\" \"$http_user_agent\" \"$gzip_ratio\"'";
 
 struct fixture_case {
-    const char *file, *spec, *auto_name;
+    const char *file, *setting, *auto_name;
     std::vector<want> rows;
 };
 
@@ -145,7 +145,7 @@ const std::vector<fixture_case> &fixture_cases()
            392, "\"-\"", chrome78, "d111111abcdef8.cloudfront.net"},
           {"192.0.2.200", "[13/Dec/2019:22:36:27 +0000]", "\"GET /favicon.ico HTTP/1.1\"", 502,
            900, "\"http://www.example.com/\"", chrome78, "www.example.com"}}},
-        {"apache.log", apache_spec, nullptr,
+        {"apache.log", apache_format, nullptr,
          // the first address of X-Forwarded-For, when given, is the client
          {{"203.0.113.9", "[10/Oct/2023:13:55:36 +0200]", "\"GET /index.html HTTP/1.1\"", 200,
            2326, "\"https://www.example.com/start.html\"", firefox, ""},
@@ -155,7 +155,7 @@ const std::vector<fixture_case> &fixture_cases()
           {"198.51.100.23", "[10/Oct/2023:13:56:01 +0200]", "\"GET /docs/?page=2 HTTP/1.1\"", 200,
            0, "\"https://www.example.com/docs/\"", "\"Mozilla/5.0 (compatible; \\'quoted\\' agent)\"",
            ""}}},
-        {"nginx.log", nginx_spec, nullptr,
+        {"nginx.log", nginx_format, nullptr,
          {{"203.0.113.9", "[10/Oct/2023:13:55:36 +0200]", "\"GET /index.html HTTP/1.1\"", 200,
            2326, "\"https://www.example.com/start.html\"", firefox, ""},
           {"198.51.100.23", "[10/Oct/2023:13:55:37 +0200]", "\"GET /download/big.iso HTTP/1.1\"",
@@ -183,7 +183,7 @@ TEST_F(LogFormat, EachFixtureLineGivesItsRecord)
 {
     for (const fixture_case &c : fixture_cases()) {
         SCOPED_TRACE(c.file);
-        ASSERT_EQ(set_log_format(c.spec), 0);
+        ASSERT_EQ(set_log_format(c.setting), 0);
         format_log_start(nullptr, 0, 0);
         std::string text = fixture(std::string("formats/") + c.file);
         size_t row = 0;
@@ -230,12 +230,12 @@ TEST_F(LogFormat, AutoChoosesThePresetOfTheFirstLines)
 // The example a refusal shows is a line of the format: it reads as a record.
 TEST_F(LogFormat, ExampleLinesAreRecordsOfTheirFormat)
 {
-    const char *const specs[] = {"clf", "combined", "vhost_combined", "w3c", "caddy", "elb",
-                                 "cloudfront", apache_spec, nginx_spec,
+    const char *const settings[] = {"clf", "combined", "vhost_combined", "w3c", "caddy", "elb",
+                                 "cloudfront", apache_format, nginx_format,
                                  "$msec $remote_addr \"$request_method $request_uri $server_protocol\" $status"};
-    for (const char *spec : specs) {
-        SCOPED_TRACE(spec);
-        ASSERT_EQ(set_log_format(spec), 0);
+    for (const char *setting : settings) {
+        SCOPED_TRACE(setting);
+        ASSERT_EQ(set_log_format(setting), 0);
         format_log_start(nullptr, 0, 0);
         std::string line = std::string(log_format_example()) + "\n";
         const char *failed;
@@ -250,9 +250,9 @@ TEST_F(LogFormat, ExampleLinesAreRecordsOfTheirFormat)
 TEST_F(LogFormat, SettingsThatNameNoFormat)
 {
     const char *const bad[] = {"combined2", "", "w3c ", "%h %l %u", "$remote_addr $status"};
-    for (const char *spec : bad) {
-        SCOPED_TRACE(spec);
-        EXPECT_EQ(set_log_format(spec), 1);
+    for (const char *setting : bad) {
+        SCOPED_TRACE(setting);
+        EXPECT_EQ(set_log_format(setting), 1);
     }
     EXPECT_EQ(set_log_format(nullptr), 0);
     EXPECT_EQ(log_format, FMT_AUTO);
