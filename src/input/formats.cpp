@@ -78,6 +78,7 @@ static const preset *preset_of(int id)
 int set_log_format(const char *setting)
 {
     reset_layouts();
+    log_vhost_known = 0;  // a line read in another format no longer counts
     if (setting == nullptr || strcmp(setting, "auto") == 0) {
         log_format = FMT_AUTO;
         format_native = 1;
