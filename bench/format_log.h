@@ -150,7 +150,8 @@ inline std::string dash(const std::string &s) { return s.empty() ? "-" : s; }
 inline std::string json_text(const std::string &s)
 {
     std::string out = "\"";
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        unsigned char c = (unsigned char)ch;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += (char)c;
@@ -171,7 +172,8 @@ inline std::string cloudfront_text(const std::string &s)
 {
     static const char safe[] = "-._~/:;()=,+&?!*'@[]";
     std::string out;
-    for (unsigned char c : s) {
+    for (char ch : s) {
+        unsigned char c = (unsigned char)ch;
         bool plain = c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
                      (c >= 'a' && c <= 'z') || (c != 0 && std::string(safe).find((char)c) != std::string::npos);
         if (plain) {

@@ -146,16 +146,6 @@ void reset_layouts()
     keep_layout(&l);
 }
 
-int layout_has_vhost(int layout)
-{
-    if (layout < 0 || layout >= layout_count)
-        return 0;
-    for (int i = 0; i < layouts[layout].cols; i++)
-        if (layouts[layout].col[i] == F_VHOST)
-            return 1;
-    return 0;
-}
-
 int layout_host_column(int layout, char *sep)
 {
     if (layout < 0 || layout >= layout_count)
@@ -205,7 +195,9 @@ static int column_ends(size_t len, char sep, int quotes, int want, uint32_t *end
 
 int match_columns(const char *line, size_t len, int layout, line_fields *lf)
 {
-    if (layout < 0 || layout >= layout_count)
+    // Not layout_count, which the reading thread moves meanwhile: a line's
+    // layout was kept before the line was handed on.
+    if (layout < 0 || layout >= LAYOUTS_MAX)
         return 0;
     const column_layout *l = &layouts[layout];
     lf->agent_plus = l->plus;

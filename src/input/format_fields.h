@@ -82,8 +82,6 @@ int layout_of_fields(const char *text, size_t len, char sep);
 // "#Fields:" line says otherwise.
 enum { LAYOUT_IIS = 0, LAYOUT_CLOUDFRONT = 1, LAYOUT_ELB = 2 };
 void reset_layouts();
-// 1 when the layout has a virtual host field.
-int layout_has_vhost(int layout);
 // The column of the layout's host (c-ip, or the ELB client), or -1; *sep is
 // the layout's separator.
 int layout_host_column(int layout, char *sep);

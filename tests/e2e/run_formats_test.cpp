@@ -247,7 +247,7 @@ TEST(RunFormats, W3cLayoutsThatChangeWithThreads)
         if (i % 700 == 0)
             log += "#Software: Microsoft Internet Information Services 10.0\n#Fields: " +
                    std::string(layouts[layout]) + "\n";
-        char date[16], time[16];
+        char date[40], time[40];
         snprintf(date, sizeof date, "2023-10-%02d", 1 + i / 120);
         snprintf(time, sizeof time, "%02d:%02d:%02d", i / 5 % 24, i % 60, i * 7 % 60);
         std::string host = "198.51.100." + std::to_string(i % 97);

@@ -190,7 +190,8 @@ const char *const h_msg[H_MSG_LINES] = {
 
 const char *const h_more[H_MORE_LINES] = {
     "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)",
-    "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94" "chstens 8)",
+    // \224 is \x94, written in octal: a hexadecimal escape would take the "c" after it
+    "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\224chstens 8)",
     "-F format = Log-Format: auto, ein fertiges (combined, w3c, caddy ...) oder eine Formatangabe",
 };
 
