@@ -499,7 +499,7 @@ int fill_record(const line_fields *lf)
     if (!given(host))
         host = span{"-", 1};
     for (size_t i = 0; i < host.n; i++)
-        if (host.p[i] == ' ') {
+        if (host.p[i] == ' ' || host.p[i] == '\0') {  // a NUL from a JSON escape
             host.n = i;
             break;
         }
@@ -515,6 +515,9 @@ int fill_record(const line_fields *lf)
 
     log_vhost_known = lf->f[F_VHOST].p != nullptr;
     span v = address_of(lf->f[F_VHOST], 0);
+    const char *nul = v.n > 0 ? (const char *)memchr(v.p, '\0', v.n) : nullptr;
+    if (nul != nullptr)
+        v.n = (size_t)(nul - v.p);
     log_vhost_len = given(v) ? str_copy_span(log_vhost, sizeof log_vhost, v.p, v.n) : 0;
     if (log_vhost_len >= sizeof log_vhost)
         log_vhost_len = sizeof log_vhost - 1;

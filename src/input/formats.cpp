@@ -235,7 +235,8 @@ int parse_line()
 {
     if (format_native)
         return parse_record();
-    size_t len = tmp_buf_len;
+    // As for a combined line, a NUL ends the line, and the line feed is not part of it.
+    size_t len = strnlen(tmp_buf, tmp_buf_len);
     if (len > 0 && tmp_buf[len - 1] == '\n')
         len--;
     line_fields lf;
