@@ -130,8 +130,10 @@ static void note_last(log_reader *r)
     r->last_pending = 0;
 }
 
-// Moves the unread bytes to the block's start and reads more behind them.
-static void refill(log_reader *r)
+// Moves the unread bytes to the block's start and reads more behind them,
+// until at least enough bytes are unread, the block is full or the source
+// ends.
+static void refill_to(log_reader *r, size_t enough)
 {
     note_last(r);
     size_t left = r->end - r->pos;
@@ -147,10 +149,12 @@ static void refill(log_reader *r)
             break;
         }
         r->end += (size_t)n;
-        if (r->end - r->pos >= LINE_LOOKAHEAD)
+        if (r->end - r->pos >= enough)
             break;
     }
 }
+
+static void refill(log_reader *r) { refill_to(r, LINE_LOOKAHEAD); }
 
 // Hands out len bytes at start, raw of them in the log; ends_line when they
 // end a line (its line feed, or the end of the log).
@@ -266,23 +270,8 @@ size_t fill_ahead(log_reader *r, const char **bytes)
     *bytes = r->block + r->pos;
     if (!r->started || r->refused)
         return 0;
-    if (r->end < READ_BLOCK_SIZE && !r->at_eof) {
-        note_last(r);
-        size_t left = r->end - r->pos;
-        if (left > 0 && r->pos > 0)
-            memmove(r->block, r->block + r->pos, left);
-        r->base += r->pos;
-        r->pos = 0;
-        r->end = left;
-        while (r->end < READ_BLOCK_SIZE) {
-            long n = read_source(&r->src, r->block + r->end, READ_BLOCK_SIZE - r->end);
-            if (n <= 0) {
-                r->at_eof = 1;
-                break;
-            }
-            r->end += (size_t)n;
-        }
-    }
+    if (r->end < READ_BLOCK_SIZE && !r->at_eof)
+        refill_to(r, READ_BLOCK_SIZE);
     *bytes = r->block + r->pos;
     return r->end - r->pos;
 }
