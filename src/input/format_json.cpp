@@ -26,6 +26,31 @@ static __thread char json_ts[NUMBER_SIZE], json_status[NUMBER_SIZE], json_size[N
 
 static span span_of(std::string_view s) { return span{s.data(), s.size()}; }
 
+// The key's id among names (each with its id), or F_NONE: the key as the
+// line writes it (a key with escapes matches none), compared in place.
+struct key_name {
+    const char *name;
+    size_t len;
+    field_id id;
+};
+template <size_t N> static field_id key_id(od::raw_json_string key, const key_name (&names)[N])
+{
+    const char *k = key.raw();  // the key's first character; its closing quote follows it
+    for (const key_name &n : names) {
+        if (k[0] != n.name[0])
+            continue;
+        size_t i = 1;
+        while (i < n.len && k[i] == n.name[i])
+            i++;
+        if (i == n.len && k[i] == '"')
+            return n.id;
+    }
+    return F_NONE;
+}
+
+// Names of the top level that are no field of the record.
+enum : uint8_t { KEY_REQUEST = F_COUNT, KEY_HEADERS };
+
 // A number as text in out; its span.
 static span number_text(char *out, uint64_t v)
 {
@@ -68,10 +93,11 @@ static int read_headers(od::value v, line_fields *lf)
     if (v.get_object().get(h))
         return 1;
     for (auto field : h) {
-        std::string_view key;
-        if (field.unescaped_key().get(key))
+        static const key_name names[] = {{"Referer", 7, F_REFER}, {"User-Agent", 10, F_AGENT}};
+        od::raw_json_string key;
+        if (field.key().get(key))
             return 1;
-        field_id id = key == "Referer" ? F_REFER : key == "User-Agent" ? F_AGENT : F_NONE;
+        field_id id = key_id(key, names);
         if (id == F_NONE)
             continue;
         std::string_view s;
@@ -90,23 +116,22 @@ static int read_request(od::value v, line_fields *lf)
     if (v.get_object().get(req))
         return 1;
     for (auto field : req) {
+        static const key_name names[] = {
+            {"remote_ip", 9, F_HOST}, {"client_ip", 9, F_CLIENT}, {"method", 6, F_METHOD},
+            {"uri", 3, F_TARGET},     {"proto", 5, F_PROTO},      {"host", 4, F_VHOST},
+            {"headers", 7, (field_id)KEY_HEADERS},
+        };
         od::raw_json_string key;
         if (field.key().get(key))
             return 1;
-        if (key == "headers") {
+        field_id id = key_id(key, names);
+        if (id == (field_id)KEY_HEADERS) {
             if (read_headers(field.value(), lf))
                 return 1;
             if (lf->f[F_TARGET].p != nullptr && lf->f[F_METHOD].p != nullptr)
                 break;  // what follows (tls) is not looked at
             continue;
         }
-        field_id id = key == "remote_ip"   ? F_HOST
-                      : key == "client_ip" ? F_CLIENT
-                      : key == "method"    ? F_METHOD
-                      : key == "uri"       ? F_TARGET
-                      : key == "proto"     ? F_PROTO
-                      : key == "host"      ? F_VHOST
-                                           : F_NONE;
         if (id == F_NONE)
             continue;
         std::string_view s;
@@ -171,15 +196,18 @@ int match_json(const char *line, size_t len, line_fields *lf)
         od::raw_json_string key;
         if (field.key().get(key))
             return 0;
+        static const key_name names[] = {{"ts", 2, F_TIME_EPOCH},
+                                         {"request", 7, (field_id)KEY_REQUEST},
+                                         {"status", 6, F_STATUS},
+                                         {"size", 4, F_SIZE}};
         int failed = 0;
-        if (key == "ts")
-            failed = read_ts(field.value(), lf);
-        else if (key == "request")
-            failed = read_request(field.value(), lf);
-        else if (key == "status")
-            failed = read_count(field.value(), json_status, &lf->f[F_STATUS]);
-        else if (key == "size")
-            failed = read_count(field.value(), json_size, &lf->f[F_SIZE]);
+        switch ((uint8_t)key_id(key, names)) {
+        case F_TIME_EPOCH: failed = read_ts(field.value(), lf); break;
+        case KEY_REQUEST: failed = read_request(field.value(), lf); break;
+        case F_STATUS: failed = read_count(field.value(), json_status, &lf->f[F_STATUS]); break;
+        case F_SIZE: failed = read_count(field.value(), json_size, &lf->f[F_SIZE]); break;
+        default: break;
+        }
         if (failed)
             return 0;
         if (lf->f[F_STATUS].p != nullptr && lf->f[F_SIZE].p != nullptr &&

@@ -177,21 +177,31 @@ void format_log_start(const char *head, size_t len, uint64_t resume_at)
 // line writes it (an escaped one is not looked up ahead).
 static int json_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
 {
-    static const char *const keys[] = {"\"client_ip\":\"", "\"remote_ip\":\""};
-    for (const char *key : keys) {
-        size_t k = strlen(key);
-        const char *p = (const char *)memmem(next, avail, key, k);
+    // Found by its "_", which few keys before it have: memmem costs more.
+    static const char tail[] = "_ip\":\"";
+    const size_t tail_len = sizeof tail - 1;
+    const char *end = next + avail, *found = nullptr;
+    for (const char *p = next + 7; p + tail_len < end; p++) {
+        p = (const char *)memchr(p, '_', (size_t)(end - p - tail_len));
         if (p == nullptr)
+            break;
+        if (memcmp(p, tail, tail_len) != 0)
             continue;
-        p += k;
-        const char *q = (const char *)memchr(p, '"', avail - (size_t)(p - next));
-        if (q == nullptr || memchr(p, '\\', (size_t)(q - p)) != nullptr)
-            return 0;
-        *at = (size_t)(p - next);
-        *len = (size_t)(q - p);
-        return 1;
+        if (memcmp(p - 7, "\"client", 7) == 0) {
+            found = p + tail_len;
+            break;
+        }
+        if (found == nullptr && memcmp(p - 7, "\"remote", 7) == 0)
+            found = p + tail_len;
     }
-    return 0;
+    if (found == nullptr)
+        return 0;
+    const char *q = (const char *)memchr(found, '"', (size_t)(end - found));
+    if (q == nullptr || memchr(found, '\\', (size_t)(q - found)) != nullptr)
+        return 0;
+    *at = (size_t)(found - next);
+    *len = (size_t)(q - found);
+    return 1;
 }
 
 int format_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
