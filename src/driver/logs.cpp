@@ -7,6 +7,7 @@
 #include "driver/run.h"
 #include "input/formats.h"
 #include "input/reader.h"
+#include "input/source.h"
 #include "lang/lang.h"
 #include "record/loop.h"
 #include "record/process.h"
@@ -144,6 +145,10 @@ int run_workers;
 void read_log(log_reader *r)
 {
     progress_start(r);
+    // "auto" starts the first log to look at it: a compressed one is decoded
+    // by a thread of its own already then, as threaded_start has the others.
+    if (run_workers > 0)
+        source_decode_ahead = 1;
     settle_log_format(r);
     if (run_workers > 0 && threaded_start(r, run_workers) == 0) {
         read_log_threaded();
