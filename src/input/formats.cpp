@@ -180,9 +180,11 @@ static int json_peek_host(const char *next, size_t avail, size_t *at, size_t *le
     // Found by its "_", which few keys before it have: memmem costs more.
     static const char tail[] = "_ip\":\"";
     const size_t tail_len = sizeof tail - 1;
+    if (avail < 7 + tail_len + 1)
+        return 0;
     const char *end = next + avail, *found = nullptr;
     for (const char *p = next + 7; p + tail_len < end; p++) {
-        p = (const char *)memchr(p, '_', (size_t)(end - p - tail_len));
+        p = (const char *)memchr(p, '_', (size_t)(end - p) - tail_len);
         if (p == nullptr)
             break;
         if (memcmp(p, tail, tail_len) != 0)
