@@ -218,16 +218,23 @@ int match_columns(const char *line, size_t len, int layout, line_fields *lf)
         size_t start = pos, end;
         if (l->quotes && pos < len && line[pos] == '"') {
             start = ++pos;
-            while (pos < len && !(line[pos] == '"' && line[pos - 1] != '\\'))
+            // to the closing quote, one that no backslash escapes
+            for (;;) {
+                const char *q = (const char *)memchr(line + pos, '"', len - pos);
+                pos = q != nullptr ? (size_t)(q - line) : len;
+                if (pos == len || line[pos - 1] != '\\')
+                    break;
                 pos++;
+            }
             end = pos;
             if (pos < len)
                 pos++;
             if (pos < len && line[pos] != l->sep)
                 return 0;
         } else {
-            const char *s = (const char *)memchr(line + pos, l->sep, len - pos);
-            end = pos = s != nullptr ? (size_t)(s - line) : len;
+            while (pos < len && line[pos] != l->sep)  // mostly short: no call
+                pos++;
+            end = pos;
         }
         if (l->col[c] != F_NONE)
             lf->f[l->col[c]] = span{line + start, end - start};
