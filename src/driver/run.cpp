@@ -37,8 +37,8 @@
 #include "tally/nlist.h"
 #include "tally/parts.h"
 
-// The options statmill has always had, then those added since (-L, -j).
-static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:";
+// The options statmill has always had, then those added since (-L, -j, -J).
+static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:J";
 
 static log_reader *log_in;    // the logs of the run
 static clock_t start_ticks;   // elapsed-time clock at the start of the record loop
@@ -117,6 +117,7 @@ static int read_options(int argc, char **argv)
         case 'S': ntop_sites = option_number(optarg); break;
         case 'U': ntop_urls = option_number(optarg); break;
         case 'L': geo_fname = optarg; break;
+        case 'J': json_output = 1; break;
         default: break;  // unknown options and missing arguments pass silently
         }
     }

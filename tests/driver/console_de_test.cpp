@@ -25,13 +25,14 @@ TEST(GermanConsole, UsageText)
     run_result r = run_program(STATMILL_DE_BIN, {"-q", "-h"}, {GOOD, {}, {}});
     EXPECT_EQ(r.status, 1);
     std::vector<std::string> l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 28u);
+    ASSERT_EQ(l.size(), 29u);
     EXPECT_EQ(l[0], std::string("Syntax: ") + STATMILL_DE_BIN + " [Optionen] [Log Datei ...]");
     EXPECT_EQ(l[3], "-d        = Zus\x84tzliche Kontrolldaten ausgeben");
     EXPECT_EQ(l[6], "-p        = preserve state (incremental)");
     EXPECT_EQ(l[25], "-U anz    = Stelle die Top 'anz' URLs dar");
     EXPECT_EQ(l[26], "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)");
     EXPECT_EQ(l[27], "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94" "chstens 8)");
+    EXPECT_EQ(l[28], "-J        = Zahlen auch als JSON schreiben (usage_JJJJMM.json, index.json)");
 }
 
 TEST(GermanConsole, LocationDatabaseThatCannotBeUsed)
@@ -133,7 +134,7 @@ void expect_console_in(const env_list &env, const umlauts &u)
     run_options opt{GOOD + bad_line + "\n", env, {}};
     run_result r = run_program(STATMILL_DE_BIN, {"-h"}, opt);
     std::vector<std::string> l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 28u);
+    ASSERT_EQ(l.size(), 29u);
     EXPECT_EQ(l[3], "-d        = Zus" + u.ae + "tzliche Kontrolldaten ausgeben");
     EXPECT_EQ(l[26], "-L datei  = L" + u.ae + "nder numerischer Adressen aus Datenbank 'datei' (oder auto)");
     EXPECT_EQ(l[27], "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h" + u.oe +

@@ -26,6 +26,7 @@ const char *const msg_bad_hist = "Fehler: Ignoriere ung\x81ltigen historischen E
 const char *const msg_bad_conf = "Fehler: Kann Konfigurations-Datei nicht lesen";
 const char *const msg_bad_key = "Warnung: Unbekanntes Schl\x81sselwort";
 const char *const msg_big_val = "Warnung: Wert zu lang, Zeile ignoriert";
+const char *const msg_bad_val = "Warnung: Ung\x81ltiger Wert, Zeile ignoriert";
 const char *const msg_log_damaged = "Fehler: Logdatei konnte nicht bis zum Ende gelesen werden; die Berichte enthalten nur die Eintr\x84ge davor:";
 const char *const msg_prog_read = "gelesen";
 const char *const msg_prog_rate = "Zeilen/s";
@@ -152,6 +153,16 @@ const char *const msg_top_rb = "Robotern";
 const char *const msg_title_default = "Aufruf-Statistik f\x81r";
 const char *const msg_h_other = "Sonstige";
 const char *const msg_bad_data = "Ungueltiger Dateneintrag";
+const char *const html_lang = "de";
+const char *const msg_num_group = ".";
+const char *const msg_num_point = ",";
+const char *const msg_unit_kb = "kB";
+const char *const msg_unit_mb = "MB";
+const char *const msg_unit_gb = "GB";
+const char *const msg_gen_by = "Erstellt mit";
+const char *const msg_direct = "- (Direkte Anfrage)";
+const char *const msg_h_traffic = "Datenvolumen";
+const char *const msg_mtot_tt = "Summe Datenvolumen";
 
 const char *const h_msg[H_MSG_LINES] = {
     "-h        = Diese Hilfe ausgeben",
@@ -184,6 +195,7 @@ const char *const h_msg[H_MSG_LINES] = {
 const char *const h_more[H_MORE_LINES] = {
     "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)",
     "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94" "chstens 8)",
+    "-J        = Zahlen auch als JSON schreiben (usage_JJJJMM.json, index.json)",
 };
 
 const char *const s_month[12] = {
