@@ -45,7 +45,7 @@ const char *const modern_style =
     "td.pc{color:var(--muted)}"
     ".name{text-align:left;white-space:normal;overflow-wrap:anywhere;min-width:12rem}"
     "thead th{text-align:center}"
-    "tbody th{text-align:left;font-weight:400;background:none}"
+    "tbody th{text-align:left;font-weight:400;background:none;white-space:normal}"
     "tbody th[colspan]{background:var(--head);font-weight:600}"
     "tr.group{background:var(--group)}"
     "tfoot th,tfoot td{font-weight:600;border-top:2px solid var(--line)}"
