@@ -1,12 +1,11 @@
 // report/index_json.cpp -- index.json: the twelve months of the index page
 // as numbers, most recent first, with their totals. The months come from
 // the history, which keeps kilobytes, not bytes.
-#include "base/say.h"
 #include "lang/lang.h"
 #include "persist/history.h"
-#include "persist/safe_file.h"
 #include "report/index_page.h"
 #include "report/json_files.h"
+#include "report/page.h"
 
 static void month_row(json_out *j, int s)
 {
@@ -31,11 +30,9 @@ static void month_row(json_out *j, int s)
 int write_index_json()
 {
     safe_file sf = {};
-    FILE *fp = safe_open(&sf, "index.json");
-    if (fp == nullptr) {
-        say_warning("%s index.json!\n", say_text(msg_no_open));
+    FILE *fp = open_report_file(&sf, "index.json", "index.json!");
+    if (fp == nullptr)
         return 1;
-    }
     json_out j;
     json_start(&j, fp);
     json_document_head(&j);
@@ -57,9 +54,5 @@ int write_index_json()
     json_whole(&j, "kbytes", kbytes);
     json_close(&j);
     json_finish(&j);
-    if (safe_commit(&sf) != 0) {
-        say_warning("%s index.json!\n", say_text(msg_no_open));
-        return 1;
-    }
-    return 0;
+    return commit_report_file(&sf, "index.json!");
 }

@@ -147,20 +147,14 @@ static int write_classic_index()
                  hist_xfer);
 
     safe_file sf = {};
-    out_fp = safe_open(&sf, "index.html");
-    if (out_fp == nullptr) {
-        say_warning("%s index.html!\n", say_text(msg_no_open));
+    out_fp = open_report_file(&sf, "index.html", "index.html!");
+    if (out_fp == nullptr)
         return 1;
-    }
     write_html_head(page_text(msg_main_per));
     write_index_body();
     write_html_tail();
     out_fp = nullptr;
-    if (safe_commit(&sf) != 0) {
-        say_warning("%s index.html!\n", say_text(msg_no_open));
-        return 1;
-    }
-    return 0;
+    return commit_report_file(&sf, "index.html!");
 }
 
 int write_main_index()

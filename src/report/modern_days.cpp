@@ -13,10 +13,6 @@
 #include "tally/counters.h"
 #include "tally/current_time.h"
 
-static const char *const four_series[] = {"hits", "files", "sites", "traffic"};
-static const char *const *const four_texts[] = {&msg_h_hits, &msg_h_files, &msg_h_sites,
-                                                &msg_h_traffic};
-
 // The days of the month (the daily graph has a slot for each).
 static int month_length(int month, int year)
 {
@@ -42,27 +38,19 @@ static void said(const char *label, const number_text &v, const char *after)
 
 static void daily_chart()
 {
-    static bar_chart c;  // large: kept out of the stack
-    c = bar_chart{};
-    c.slots = month_length(cur_month, cur_year);
-    c.panels = 3;
-    c.panel[0].series[0] = "hits";
-    c.panel[0].series[1] = "files";
-    c.panel[1].series[0] = "sites";
-    c.panel[2].series[0] = "traffic";
-    c.panel[2].bytes = 1;
-    for (int i = 0; i < c.slots; i++) {
-        snprintf(c.label[i], sizeof c.label[i], "%d", i + 1);
+    bar_chart *c = usage_chart(month_length(cur_month, cur_year), 3);
+    for (int i = 0; i < c->slots; i++) {
+        snprintf(c->label[i], sizeof c->label[i], "%d", i + 1);
         unsigned wd = jdate(i + 1, cur_month, cur_year) % 7;
-        c.bold[i] = wd == 0 || wd == 6;
-        c.panel[0].v[0][i] = tm_hit[i];
-        c.panel[0].v[1][i] = tm_file[i];
-        c.panel[1].v[0][i] = tm_site[i];
-        c.panel[2].v[0][i] = tm_xfer[i];
+        c->bold[i] = wd == 0 || wd == 6;  // the weekend, as the GIF marks it
+        c->panel[0].v[0][i] = tm_hit[i];
+        c->panel[0].v[1][i] = tm_file[i];
+        c->panel[1].v[0][i] = tm_site[i];
+        c->panel[2].v[0][i] = tm_xfer[i];
     }
     char title[200];
     chart_title(title, sizeof title, msg_hmth_du);
-    chart_open("daily", title, CHART_W, chart_height(c.panels));
+    chart_open("daily", title, CHART_W, chart_height(c->panels));
     int last = last_table_day();
     for (int i = 0; i < last; i++) {
         put_text(msg_h_day);
@@ -72,9 +60,8 @@ static void daily_chart()
         said(msg_h_sites, count_text(tm_site[i]), ", ");
         said(msg_h_traffic, size_text(tm_xfer[i]), i + 1 < last ? "; " : "");
     }
-    chart_bars(&c);
-    const char *texts[4] = {*four_texts[0], *four_texts[1], *four_texts[2], *four_texts[3]};
-    chart_legend(four_series, texts, 4);
+    chart_bars(c);
+    usage_legend(c);
 }
 
 static void daily_table()
@@ -106,12 +93,7 @@ static void daily_table()
 
 void modern_days(const month_rows *)
 {
-    modern_section_open("DAYSTATS", 0);
-    put_text(msg_dtot_ds);
-    fputs(" ", out_fp);
-    put_text(l_month[cur_month - 1]);
-    fprintf(out_fp, " %d", cur_year);
-    modern_heading_end();
+    modern_month_heading("DAYSTATS", 0, msg_dtot_ds);
     daily_chart();
     daily_table();
     modern_section_close();
@@ -119,29 +101,23 @@ void modern_days(const month_rows *)
 
 static void hourly_chart()
 {
-    static bar_chart c;
-    c = bar_chart{};
-    c.slots = 24;
-    c.panels = 1;
-    c.panel[0].series[0] = "hits";
-    c.panel[0].series[1] = "files";
+    bar_chart *c = usage_chart(24, 1);
     for (int h = 0; h < 24; h++) {
-        snprintf(c.label[h], sizeof c.label[h], "%d", h);
-        c.panel[0].v[0][h] = th_hit[h];
-        c.panel[0].v[1][h] = th_file[h];
+        snprintf(c->label[h], sizeof c->label[h], "%d", h);
+        c->panel[0].v[0][h] = th_hit[h];
+        c->panel[0].v[1][h] = th_file[h];
     }
     char title[200];
     chart_title(title, sizeof title, msg_hmth_hu);
-    chart_open("hourly", title, CHART_W, chart_height(c.panels));
+    chart_open("hourly", title, CHART_W, chart_height(c->panels));
     for (int h = 0; h < 24; h++) {
         put_text(msg_h_hour);
         fprintf(out_fp, " %d: ", h);
         said(msg_h_hits, count_text(th_hit[h]), ", ");
         said(msg_h_files, count_text(th_file[h]), h < 23 ? "; " : "");
     }
-    chart_bars(&c);
-    const char *texts[2] = {msg_h_hits, msg_h_files};
-    chart_legend(four_series, texts, 2);
+    chart_bars(c);
+    usage_legend(c);
 }
 
 // An hour's average per day, its total and its share of the month.
@@ -183,12 +159,7 @@ static void hourly_table()
 
 void modern_hours(const month_rows *)
 {
-    modern_section_open("HOURSTATS", 1);
-    put_text(msg_htot_hs);
-    fputs(" ", out_fp);
-    put_text(l_month[cur_month - 1]);
-    fprintf(out_fp, " %d", cur_year);
-    modern_heading_end();
+    modern_month_heading("HOURSTATS", 1, msg_htot_hs);
     fputs("<div class=\"pair\">\n", out_fp);
     if (hourly_graph)
         hourly_chart();

@@ -4,11 +4,9 @@
 // its page, with the daily averages, the monthly totals and their sums.
 #include <cstdio>
 
-#include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"
 #include "persist/history.h"
-#include "persist/safe_file.h"
 #include "report/index_page.h"
 #include "report/modern_page.h"
 #include "report/modern_svg.h"
@@ -17,26 +15,18 @@
 // The twelve months in the graph's order, the oldest first, as the GIF has them.
 static void year_chart()
 {
-    static bar_chart c;
-    c = bar_chart{};
-    c.slots = 12;
-    c.panels = 3;
-    c.panel[0].series[0] = "hits";
-    c.panel[0].series[1] = "files";
-    c.panel[1].series[0] = "sites";
-    c.panel[2].series[0] = "traffic";
-    c.panel[2].bytes = 1;
+    bar_chart *c = usage_chart(12, 3);
     int m = index_first_month();
     for (int i = 0; i < 12; i++, m = m == 12 ? 1 : m + 1) {
-        snprintf(c.label[i], sizeof c.label[i], "%s", page_text(s_month[m - 1]));
-        c.panel[0].v[0][i] = hist_hit[m - 1];
-        c.panel[0].v[1][i] = hist_files[m - 1];
-        c.panel[1].v[0][i] = hist_site[m - 1];
-        c.panel[2].v[0][i] = hist_xfer[m - 1] * 1024;
+        snprintf(c->label[i], sizeof c->label[i], "%s", page_text(s_month[m - 1]));
+        c->panel[0].v[0][i] = hist_hit[m - 1];
+        c->panel[0].v[1][i] = hist_files[m - 1];
+        c->panel[1].v[0][i] = hist_site[m - 1];
+        c->panel[2].v[0][i] = hist_xfer[m - 1] * 1024;
     }
     char title[300];
     snprintf(title, sizeof title, "%s %s", page_text(msg_main_us), hname != nullptr ? hname : "");
-    chart_open("usage", title, CHART_W, chart_height(c.panels));
+    chart_open("usage", title, CHART_W, chart_height(c->panels));
     const char *sep = "";
     m = index_first_month();
     for (int i = 0; i < 12; i++, m = m == 12 ? 1 : m + 1) {
@@ -56,10 +46,8 @@ static void year_chart()
         fprintf(out_fp, " %s", size_text(hist_xfer[s] * 1024).s);
         sep = "; ";
     }
-    chart_bars(&c);
-    static const char *const series[] = {"hits", "files", "sites", "traffic"};
-    const char *texts[] = {msg_h_hits, msg_h_files, msg_h_sites, msg_h_traffic};
-    chart_legend(series, texts, 4);
+    chart_bars(c);
+    usage_legend(c);
 }
 
 static void month_table()
@@ -112,11 +100,9 @@ static void month_table()
 int write_modern_index()
 {
     safe_file sf = {};
-    out_fp = safe_open(&sf, "index.html");
-    if (out_fp == nullptr) {
-        say_warning("%s index.html!\n", say_text(msg_no_open));
+    out_fp = open_report_file(&sf, "index.html", "index.html!");
+    if (out_fp == nullptr)
         return 1;
-    }
     modern_open(page_text(msg_main_per), json_output ? "index.json" : nullptr);
     fputs("<main>\n", out_fp);
     modern_section_open("SUMMARY", 1);
@@ -127,9 +113,5 @@ int write_modern_index()
     modern_section_close();
     modern_close();
     out_fp = nullptr;
-    if (safe_commit(&sf) != 0) {
-        say_warning("%s index.html!\n", say_text(msg_no_open));
-        return 1;
-    }
-    return 0;
+    return commit_report_file(&sf, "index.html!");
 }

@@ -4,10 +4,8 @@
 // bar of links names just the sections the page has.
 #include <cstdio>
 
-#include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"
-#include "persist/safe_file.h"
 #include "report/modern_page.h"
 #include "report/month_tables.h"
 #include "report/page.h"
@@ -30,14 +28,12 @@ static void write_modern_body(const month_rows *r)
             month_tables[t].modern(r);
 }
 
-int write_modern_month(const char *page_name, const month_graph_files *, const month_rows *r)
+int write_modern_month(const char *page_name, const month_rows *r)
 {
     safe_file sf = {};
-    out_fp = safe_open(&sf, page_name);
-    if (out_fp == nullptr) {
-        say_warning("%s %s\n", say_text(msg_no_open), page_name);
+    out_fp = open_report_file(&sf, page_name, page_name);
+    if (out_fp == nullptr)
         return 1;
-    }
     char period[160], json_name[64];
     snprintf(period, sizeof period, "%s %d", page_text(l_month[cur_month - 1]), cur_year);
     snprintf(json_name, sizeof json_name, "usage_%04d%02d.json", cur_year, cur_month);
@@ -45,9 +41,5 @@ int write_modern_month(const char *page_name, const month_graph_files *, const m
     write_modern_body(r);
     modern_close();
     out_fp = nullptr;
-    if (safe_commit(&sf) != 0) {
-        say_warning("%s %s\n", say_text(msg_no_open), page_name);
-        return 1;
-    }
-    return 0;
+    return commit_report_file(&sf, page_name);
 }

@@ -9,6 +9,7 @@
 #include "lang/lang.h"
 #include "report/page.h"
 #include "report/text_out.h"
+#include "tally/current_time.h"
 #include "tally/nlist.h"
 
 extern const char *const modern_style;  // modern_style.cpp
@@ -18,7 +19,6 @@ void put_text(const char *catalogue_text)
     write_html_text(out_fp, catalogue_text != nullptr ? page_text(catalogue_text) : "");
 }
 
-void put_number(const number_text &t) { write_html_text(out_fp, t.s); }
 
 static void write_lines(const nlist *list)
 {
@@ -113,6 +113,16 @@ void modern_section_open(const char *anchor, int wide)
 }
 
 void modern_heading_end() { fputs("</h2>\n", out_fp); }
+
+void modern_month_heading(const char *anchor, int wide, const char *catalogue_text)
+{
+    modern_section_open(anchor, wide);
+    put_text(catalogue_text);
+    fputs(" ", out_fp);
+    put_text(l_month[cur_month - 1]);
+    fprintf(out_fp, " %d", cur_year);
+    modern_heading_end();
+}
 
 void modern_section_close() { fputs("</section>\n", out_fp); }
 

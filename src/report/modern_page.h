@@ -27,6 +27,9 @@ void modern_links_close();
 // heading's text follows, then modern_heading_end.
 void modern_section_open(const char *anchor, int wide);
 void modern_heading_end();
+// A section whose heading is a catalogue text, the month and the year
+// ("Daily Statistics for May 2015"), ended.
+void modern_month_heading(const char *anchor, int wide, const char *catalogue_text);
 void modern_section_close();
 // A table in a box of its own that scrolls sideways when the table is
 // wider than the screen, named by the section's heading.
@@ -47,5 +50,3 @@ void row_open(int group);
 void row_close();
 // Catalogue text, converted to UTF-8 and escaped.
 void put_text(const char *catalogue_text);
-// A number's text, as it stands (numbers.h).
-void put_number(const number_text &t);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "lang/lang.h"
 #include "report/modern_page.h"
 #include "report/page.h"
 #include "report/text_out.h"
@@ -34,6 +35,27 @@ void chart_open(const char *id, const char *title, int width, int height)
     fprintf(out_fp, "<title id=\"%s-t\">", id);
     write_html_text(out_fp, title);
     fprintf(out_fp, "</title><desc id=\"%s-d\">", id);
+}
+
+bar_chart *usage_chart(int slots, int panels)
+{
+    static bar_chart c;  // large: kept out of the stack
+    c = bar_chart{};
+    c.slots = slots < 1 ? 1 : slots > CHART_SLOTS_MAX ? CHART_SLOTS_MAX : slots;
+    c.panels = panels < 1 ? 1 : panels > CHART_PANELS_MAX ? CHART_PANELS_MAX : panels;
+    c.panel[0].series[0] = "hits";
+    c.panel[0].series[1] = "files";
+    c.panel[1].series[0] = "sites";
+    c.panel[2].series[0] = "traffic";
+    c.panel[2].bytes = 1;
+    return &c;
+}
+
+void usage_legend(const bar_chart *c)
+{
+    static const char *const series[] = {"hits", "files", "sites", "traffic"};
+    const char *const texts[] = {msg_h_hits, msg_h_files, msg_h_sites, msg_h_traffic};
+    chart_legend(series, texts, c->panels + 1);
 }
 
 static double panel_max(const chart_panel *p, int slots)

@@ -27,6 +27,12 @@ struct bar_chart {
     chart_panel panel[CHART_PANELS_MAX];
 };
 
+// A chart of the usual panels, emptied: hits and files, then sites, then
+// traffic (bytes), of which the first panels are drawn; slots of labels and
+// figures to fill. One chart at a time: the same one is handed out again.
+bar_chart *usage_chart(int slots, int panels);
+// Its legend: the series of its panels, each with its catalogue text.
+void usage_legend(const bar_chart *c);
 // The height of a bar chart of that many panels, CHART_W wide.
 int chart_height(int panels);
 // Opens the figure and its image of width by height units (CHART_W by

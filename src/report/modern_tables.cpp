@@ -35,16 +35,7 @@ static void total_row(const char *key, const char *label, const number_text &val
 void modern_totals(const month_rows *)
 {
     unsigned long days = month_days();
-    uint32_t max_day = 0;
-    for (uint32_t h : tm_hit)
-        if (h > max_day)
-            max_day = h;
-    modern_section_open("TOTALS", 0);
-    put_text(msg_mtot_ms);
-    fputs(" ", out_fp);
-    put_text(l_month[cur_month - 1]);
-    fprintf(out_fp, " %d", cur_year);
-    modern_heading_end();
+    modern_month_heading("TOTALS", 0, msg_mtot_ms);
     modern_table_open("TOTALS");
     fputs("<tbody>\n", out_fp);
     total_row("hits", msg_mtot_th, count_text(t_hit));
@@ -56,7 +47,7 @@ void modern_totals(const month_rows *)
         total_row("referrers", msg_mtot_ur, count_text(t_ref));
     if (t_agent)
         total_row("agents", msg_mtot_ua, count_text(t_agent));
-    total_row("max_hits_per_day", msg_mtot_mhd, count_text(max_day));
+    total_row("max_hits_per_day", msg_mtot_mhd, count_text(month_max_day()));
     total_row("avg_hits_per_day", msg_mtot_ahd, count_text(t_hit / days));
     total_row("max_hits_per_hour", msg_mtot_mhh, count_text(mh_hit));
     total_row("avg_hits_per_hour", msg_mtot_ahh, count_text(t_hit / (days * 24)));
@@ -162,6 +153,22 @@ static void link_name(const char *prefix, const char *target)
     name_cell_close();
 }
 
+// A referrer: a group entry as text, the direct requests by the page's
+// own label in its language, a web or ftp address as a link to itself,
+// anything else (javascript:, data:) as text.
+static void referrer_name(const char *ref, int flag)
+{
+    if (flag != NODE_GROUP && strcmp(ref, direct_request) == 0) {
+        name_cell_open();
+        put_text(msg_direct);
+        name_cell_close();
+    } else if (flag != NODE_GROUP && is_link_scheme(ref)) {
+        link_name("", ref);
+    } else {
+        plain_name(ref, flag);
+    }
+}
+
 void modern_sites(const month_rows *r)
 {
     top_heading("TOPSITES", 1, (unsigned long)r->sites, t_site, msg_top_s);
@@ -208,17 +215,7 @@ void modern_refs(const month_rows *r)
         const rnode *p = top_refs[i];
         row_open(p->flag == NODE_GROUP);
         hit_cells(i + 1, p->count);
-        if (p->flag == NODE_GROUP) {
-            plain_name(p->string, p->flag);
-        } else if (strcmp(p->string, direct_request) == 0) {
-            name_cell_open();
-            put_text(msg_direct);  // in the page's language
-            name_cell_close();
-        } else if (is_link_scheme(p->string)) {
-            link_name("", p->string);
-        } else {
-            plain_name(p->string, p->flag);
-        }
+        referrer_name(p->string, p->flag);
         row_close();
     }
     top_end();
@@ -239,7 +236,7 @@ void modern_agents(const month_rows *r)
 }
 
 // The pie of the ten countries with most hits and the rest, with its legend.
-static void country_pie(const month_rows *r)
+static void country_pie()
 {
     double parts[PIE_PARTS] = {};
     const country_code *shown[PIE_PARTS - 1] = {};
@@ -287,7 +284,6 @@ static void country_pie(const month_rows *r)
     }
     fputs("</ul>\n", out_fp);
     chart_close();
-    (void)r;
 }
 
 void modern_countries(const month_rows *r)
@@ -300,7 +296,7 @@ void modern_countries(const month_rows *r)
     put_text(msg_top_c);
     modern_heading_end();
     fputs("<div class=\"pair\">\n", out_fp);
-    country_pie(r);
+    country_pie();
     modern_table_open("TOPCTRYS");
     top_columns(1, 1, msg_h_ctry);
     int pos = 0;
@@ -332,15 +328,7 @@ void modern_notfound(const month_rows *r)
         hit_cells(i + 1, p->count);
         plain_name(p->string, p->flag);  // no link: it would lead to the missing page again
         const fref *ref = top_fref(p);
-        if (ref != nullptr && is_link_scheme(ref->string)) {
-            link_name("", ref->string);
-        } else if (ref != nullptr && strcmp(ref->string, direct_request) == 0) {
-            name_cell_open();
-            put_text(msg_direct);
-            name_cell_close();
-        } else {
-            plain_name(ref != nullptr ? ref->string : "", NODE_NORMAL);
-        }
+        referrer_name(ref != nullptr ? ref->string : "", NODE_NORMAL);
         row_close();
     }
     top_end();

@@ -6,10 +6,8 @@
 // each is a figure over the month's total.
 #include <ctime>
 
-#include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"
-#include "persist/safe_file.h"
 #include "report/json_files.h"
 #include "report/month_tables.h"
 #include "report/page.h"
@@ -38,10 +36,6 @@ void json_document_head(json_out *j)
 void json_totals(json_out *j, const month_rows *)
 {
     unsigned long days = month_days();
-    uint32_t max_day = 0;
-    for (uint32_t h : tm_hit)
-        if (h > max_day)
-            max_day = h;
     json_object(j, "totals", 0);
     json_count(j, "hits", t_hit);
     json_count(j, "files", t_file);
@@ -50,7 +44,7 @@ void json_totals(json_out *j, const month_rows *)
     json_count(j, "urls", t_url);
     json_count(j, "referrers", t_ref);
     json_count(j, "agents", t_agent);
-    json_count(j, "max_hits_per_day", max_day);
+    json_count(j, "max_hits_per_day", month_max_day());
     json_count(j, "avg_hits_per_day", t_hit / days);
     json_count(j, "max_hits_per_hour", mh_hit);
     json_count(j, "avg_hits_per_hour", t_hit / (days * 24));
@@ -252,11 +246,9 @@ int write_month_json(const month_rows *r)
     if (n < 0 || (size_t)n >= sizeof name)
         return 1;
     safe_file sf = {};
-    FILE *fp = safe_open(&sf, name);
-    if (fp == nullptr) {
-        say_warning("%s %s\n", say_text(msg_no_open), name);
+    FILE *fp = open_report_file(&sf, name, name);
+    if (fp == nullptr)
         return 1;
-    }
     json_out j;
     json_start(&j, fp);
     json_document_head(&j);
@@ -271,9 +263,5 @@ int write_month_json(const month_rows *r)
             mt->json(&j, r);
     }
     json_finish(&j);
-    if (safe_commit(&sf) != 0) {
-        say_warning("%s %s\n", say_text(msg_no_open), name);
-        return 1;
-    }
-    return 0;
+    return commit_report_file(&sf, name);
 }

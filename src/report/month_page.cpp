@@ -107,7 +107,7 @@ int write_month_html()
     draw_and_choose(modern ? nullptr : &g, &rows);
     if (modern || json_output)
         choose_countries(&rows);
-    int result = modern ? write_modern_month(page_name, &g, &rows)
+    int result = modern ? write_modern_month(page_name, &rows)
                         : write_classic_month(page_name, &g, &rows);
     if (json_output && write_month_json(&rows) != 0)
         result = 1;
@@ -119,22 +119,16 @@ static int write_classic_month(const char *page_name, const month_graph_files *g
                                const month_rows *rows)
 {
     safe_file sf = {};
-    out_fp = safe_open(&sf, page_name);
-    if (out_fp == nullptr) {
-        say_warning("%s %s\n", say_text(msg_no_open), page_name);
+    out_fp = open_report_file(&sf, page_name, page_name);
+    if (out_fp == nullptr)
         return 1;
-    }
     char period[TITLE_SIZE];
     snprintf(period, sizeof period, "%s %d", page_text(l_month[cur_month - 1]), cur_year);
     write_html_head(period);
     write_month_body(g->daily_name, g->hourly_name, rows);
     write_html_tail();
     out_fp = nullptr;
-    if (safe_commit(&sf) != 0) {
-        say_warning("%s %s\n", say_text(msg_no_open), page_name);
-        return 1;
-    }
-    return 0;
+    return commit_report_file(&sf, page_name);
 }
 
 void month_links()
@@ -182,13 +176,19 @@ unsigned long month_days()
     return d < 1 ? 1UL : (unsigned long)d;
 }
 
-void month_total_table()
+uint32_t month_max_day()
 {
-    unsigned long days = month_days();
     uint32_t max_day = 0;
     for (uint32_t h : tm_hit)
         if (h > max_day)
             max_day = h;
+    return max_day;
+}
+
+void month_total_table()
+{
+    unsigned long days = month_days();
+    uint32_t max_day = month_max_day();
 
     fprintf(out_fp, "<TABLE WIDTH=510 BORDER=2 CELLSPACING=1 CELLPADDING=1>\n%s", spacer);
     fprintf(out_fp, "<TR><TH COLSPAN=2 ALIGN=center BGCOLOR=\"%s\">%s %s %d</TH></TR>\n",

@@ -1,6 +1,8 @@
 // report/month_page.h -- the monthly report page and its sections.
 #pragma once
 
+#include <cstdint>
+
 // Writes usage_MMY.html with its graphs and stores the month in the history.
 // 0 = written, 1 = the page could not be written.
 int write_month_html();
@@ -75,10 +77,11 @@ void draw_and_choose(const month_graph_files *g, month_rows *r);
 double pct(double v, double t);
 // Days from f_day to l_day inclusive, never below 1 (the divisor of the averages).
 unsigned long month_days();
+// The most hits of a day of the month.
+uint32_t month_max_day();
 // The last day the daily table shows: the last day with records, 1 to 31.
 int last_table_day();
 // Writes usage_YYYYMM.json from the rows chosen; 0 = written, 1 = not
 // (reported). The modern page (modern_month.cpp) is written likewise.
 int write_month_json(const month_rows *r);
-int write_modern_month(const char *page_name, const month_graph_files *g,
-                       const month_rows *r);
+int write_modern_month(const char *page_name, const month_rows *r);

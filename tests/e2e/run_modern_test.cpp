@@ -69,14 +69,6 @@ bool is_utf8(const std::string &text)
     return true;
 }
 
-size_t count_of(const std::string &text, const std::string &what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
-}
-
 struct json_case {
     const char *name;
     std::string log;                // a path, or a fixture's content with files set

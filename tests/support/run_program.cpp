@@ -139,3 +139,11 @@ run_result run_program(const std::string &bin, const std::vector<std::string> &a
     temp_dir t;
     return run_in(t.path + "/work", bin, args, opt);
 }
+
+size_t count_of(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
