@@ -194,7 +194,8 @@ const char *const h_msg[H_MSG_LINES] = {
 
 const char *const h_more[H_MORE_LINES] = {
     "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)",
-    "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94" "chstens 8)",
+    // "\x63" is the c of "h\x94\x63hstens": a plain c would be read into the \x94.
+    "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94\x63hstens 8)",
     "-J        = Zahlen auch als JSON schreiben (usage_JJJJMM.json, index.json)",
 };
 
