@@ -113,8 +113,9 @@ void chart_bars(const bar_chart *c)
     double slot_w = (double)(CHART_W - 2 * SIDE) / c->slots;
     for (int i = 0; i < c->slots; i++) {
         // Of more than twelve slots, every second label is left out on a phone.
-        const char *cls = c->slots > 12 && i % 2 == 1 ? (c->bold[i] ? " class=\"we l2\"" : " class=\"l2\"")
-                                                       : (c->bold[i] ? " class=\"we\"" : "");
+        int second = c->slots > 12 && i % 2 == 1;
+        const char *cls = second ? (c->bold[i] ? " class=\"we l2\"" : " class=\"l2\"")
+                                 : (c->bold[i] ? " class=\"we\"" : "");
         fprintf(out_fp, "<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\"%s>",
                 SIDE + slot_w * (i + 0.5), total_h - 4, cls);
         write_html_text(out_fp, c->label[i]);

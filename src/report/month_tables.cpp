@@ -12,7 +12,10 @@ static int sites_shown(const month_rows *r) { return ntop_sites && r->sites > 0;
 static int urls_shown(const month_rows *r) { return ntop_urls && r->urls > 0; }
 static int refs_shown(const month_rows *r) { return ntop_refs && t_ref && r->refs > 0; }
 static int agents_shown(const month_rows *r) { return ntop_agents && t_agent && r->agents > 0; }
-static int countries_shown(const month_rows *r) { return country_table_wanted() && r->countries > 0; }
+static int countries_shown(const month_rows *r)
+{
+    return country_table_wanted() && r->countries > 0;
+}
 static int notfound_shown(const month_rows *r) { return ntop_notfound && r->notfound > 0; }
 static int browsers_shown(const month_rows *r) { return ntop_browsers && r->browsers > 0; }
 static int systems_shown(const month_rows *r) { return ntop_systems && r->systems > 0; }

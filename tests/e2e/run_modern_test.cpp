@@ -88,7 +88,8 @@ TEST(RunJson, FilesHoldTheClassicPagesFiguresAndValidate)
          {"-c", std::string(FIXTURE_DIR) + "/runs/group.conf"}, true},
     };
     if (exists(location_db))
-        cases.push_back({"sample placed by the location database", sample_log, {"-L", location_db}, false});
+        cases.push_back(
+            {"sample placed by the location database", sample_log, {"-L", location_db}, false});
     if (exists(real_log))
         cases.push_back({"the real log with every table", real_log, {"-c", tables_conf}, false});
     else
@@ -273,6 +274,55 @@ TEST(RunModern, PagesStandAloneWithEverySection)
     const std::string &index = r.files["index.html"];
     EXPECT_NE(index.find("<a href=\"usage_0515.html\">May 2015</a>"), std::string::npos);
     EXPECT_EQ(count_of(index, "<svg "), 1u);
+}
+
+// The hourly section follows -G and -H as the classic page does: its graph,
+// its table, or neither and then no link to it; a table switched off has
+// neither section nor link, nor a member in the JSON file.
+TEST(RunModern, SectionsFollowTheirSettings)
+{
+    static const struct {
+        std::vector<std::string> args;
+        size_t graphs;           // SVG images on the month page
+        bool hours, hour_table;  // the hourly section, and its table
+        const char *absent;      // a section left out
+    } cases[] = {
+        {{}, 3, true, true, nullptr},
+        {{"-G"}, 2, true, true, nullptr},
+        {{"-H"}, 3, true, false, nullptr},
+        {{"-G", "-H"}, 2, false, false, "HOURSTATS"},
+        {{"-S", "0"}, 3, true, true, "TOPSITES"},
+        {{"-C", "0"}, 2, true, true, "TOPCTRYS"},
+    };
+    for (const auto &c : cases) {
+        std::string shown;
+        for (const std::string &a : c.args)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        temp_dir t;
+        run_options opt;
+        opt.files["modern.conf"] = "ReportStyle modern\n";
+        std::vector<std::string> args = {"-Q", "-J", "-c", "modern.conf"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(sample_log);
+        run_result r = run_in(t.path + "/work", STATMILL_BIN, args, fixed_clock(opt));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string &page = r.files["usage_0515.html"];
+        EXPECT_EQ(count_of(page, "<svg "), c.graphs);
+        EXPECT_EQ(count_of(page, "<section id=\"HOURSTATS\""), c.hours ? 1u : 0u);
+        EXPECT_EQ(count_of(page, "<a href=\"#HOURSTATS\">"), c.hours ? 1u : 0u);
+        EXPECT_EQ(count_of(page, "aria-labelledby=\"HOURSTATS-h\">\n<table>"),
+                  c.hour_table ? 1u : 0u);
+        if (c.absent != nullptr) {
+            EXPECT_EQ(count_of(page, std::string("id=\"") + c.absent + "\""), 0u);
+            EXPECT_EQ(count_of(page, std::string("href=\"#") + c.absent + "\""), 0u);
+        }
+        const std::string &json = r.files["usage_201505.json"];
+        std::string off = c.absent != nullptr ? c.absent : "";
+        EXPECT_EQ(json.find("\"sites\": {") == std::string::npos, off == "TOPSITES");
+        EXPECT_EQ(json.find("\"countries\": {") == std::string::npos, off == "TOPCTRYS");
+        EXPECT_NE(json.find("\"hours\": ["), std::string::npos);  // the figures are there
+    }
 }
 
 // A page's own lines stand where they stand on a classic page: HTMLHead in
