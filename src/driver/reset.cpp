@@ -7,6 +7,7 @@
 #include "persist/safe_file.h"
 #include "persist/state.h"
 #include "record/agent_kinds.h"
+#include "record/process.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
@@ -32,5 +33,6 @@ void reset_run()
     safe_failures = 0;
     clear_log_positions();
     reset_run_logs();
+    earlier_recs = earlier_records{};
     state_left_alone = state_refused = 0;
 }

@@ -27,6 +27,7 @@
 #include "persist/run_lock.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
+#include "record/process.h"
 #include "record/threads.h"
 #include "report/index_page.h"
 #include "report/month_page.h"
@@ -225,6 +226,23 @@ static void print_summary()
     say_out("%s %.2f %s\n", say_text(msg_in), secs, say_text(msg_seconds));
 }
 
+// The records left out as of an earlier month, once a run: with the month
+// being counted when the first came, so that a clock set ahead (a record
+// dated in the future begins its month, and the real month's records after
+// it are all left out) shows at once. Told even with -Q: they are counted
+// nowhere.
+static void say_earlier_records()
+{
+    const earlier_records &e = earlier_recs;
+    if (e.count == 0)
+        return;
+    const char *month = e.month >= 1 && e.month <= 12 ? l_month[e.month - 1] : "";
+    say_error("%s %llu, %s %s, %s %llu (%s %s %d)\n", say_text(msg_early_recs),
+              (unsigned long long)e.count, say_text(msg_early_first), e.log,
+              say_text(msg_state_line), (unsigned long long)e.line, say_text(msg_early_month),
+              say_text(month), e.year);
+}
+
 void month_close()
 {
     write_month_html();
@@ -242,6 +260,7 @@ int end_of_run()
             say_out("%s\n", say_text(msg_no_vrec));
         return RUN_FAILED;
     }
+    say_earlier_records();
     if (cur_day >= 1 && cur_day <= 31)
         tm_site[cur_day - 1] = dt_site;
     if (ht_hit > mh_hit)

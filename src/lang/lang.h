@@ -84,6 +84,13 @@ extern const char *const msg_state_stays;  // the damaged state file could not b
 extern const char *const msg_log_skip;     // lines of a log that an earlier run counted
 extern const char *const msg_log_changed;  // a log that no longer goes on where it stopped
 extern const char *const msg_log_lost;     // the same, on a pipe: lines passed are lost
+extern const char *const msg_early_recs;   // records of an earlier month left out: how many,
+extern const char *const msg_early_first;  // the first one's log and line,
+extern const char *const msg_early_month;  // and the month being counted then
+extern const char *const msg_state_held;   // a month closed in this run was not written whole
+extern const char *const msg_hist_kept;    // where the damaged history file was kept
+extern const char *const msg_hist_stays;   // the damaged history file could not be kept
+extern const char *const msg_read_stop;    // a history or state that cannot be read ends the run
 extern const char *const h_usage1;
 extern const char *const h_usage2;
 extern const char *const msg_hhdr_sp;
