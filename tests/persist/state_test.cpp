@@ -33,8 +33,8 @@ std::string expected_text()
 // The positions of two logs, as the reader leaves them.
 void fill_positions()
 {
-    log_position a = {0x0123456789abcdefULL, 4096, 70000, 300, 1, 4096, "access\nlog"};
-    log_position b = {0xabULL, 100, 5000, 20, 0xfedcba9876543210ULL, 60, "access.log.1"};
+    log_position a = {0x0123456789abcdefULL, 4096, 70000, 300, 1, 4096, "access\nlog", 1};
+    log_position b = {0xabULL, 100, 5000, 20, 0xfedcba9876543210ULL, 60, "access.log.1", 1};
     keep_log_position(&a, -1);
     keep_log_position(&b, -1);
 }
