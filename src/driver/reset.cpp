@@ -3,6 +3,7 @@
 
 #include "base/log_positions.h"
 #include "driver/logs.h"
+#include "driver/run.h"
 #include "persist/history.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
@@ -33,6 +34,7 @@ void reset_run()
     safe_failures = 0;
     clear_log_positions();
     reset_run_logs();
+    months_closed = month_unwritten = 0;
     earlier_recs = earlier_records{};
     state_left_alone = state_refused = 0;
 }

@@ -243,10 +243,29 @@ static void say_earlier_records()
               say_text(month), e.year);
 }
 
+int months_closed, month_unwritten;
+
 void month_close()
 {
+    unsigned failures = safe_failures;
     write_month_html();
+    months_closed++;
+    if (safe_failures != failures)
+        month_unwritten = 1;
     clear_month();
+}
+
+// The state stands for the files of the months closed in this run: when
+// one of them (a page, a graph, the history that holds its line) could not
+// be written, the previous state stays, with the places where the logs
+// were read up to, so that the next run reads the same lines again and
+// writes the month whole.
+static void save_state_unless_unwritten()
+{
+    if (month_unwritten)
+        say_error("%s\n", say_text(msg_state_held));
+    else
+        save_state();
 }
 
 int end_of_run()
@@ -267,9 +286,12 @@ int end_of_run()
         mh_hit = ht_hit;
     write_month_html();
     write_main_index();
+    unsigned failures = safe_failures;
     put_history();
+    if (months_closed != 0 && safe_failures != failures)
+        month_unwritten = 1;
     if (incremental)
-        save_state();
+        save_state_unless_unwritten();
     print_summary();
     if (logs_unopened != 0 || logs_damaged != 0)
         return RUN_FAILED;

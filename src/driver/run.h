@@ -16,6 +16,9 @@ enum {
 int run(int argc, char **argv);
 // Writes the current month's report and clears the month.
 void month_close();
+// Months closed in this run, and whether a file of one of them (its page, a
+// graph, the history) could not be written: the state is then not saved.
+extern int months_closed, month_unwritten;
 // Closes the last month and writes index, history and state; returns the
 // exit code (1 when no valid record was seen).
 int end_of_run();

@@ -84,7 +84,8 @@ TEST(RunFiles, NamesThatAreNoRegularFilesAreLeftAloneAndTheRunEnds)
     r = run_en(dir, {"-p", "-Q", "-n", "h", "split.log"}, opt);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "Error: Unable to write history file statmill.hist\n"
-                     "Error: Unable to save current run data\n");
+                     "Error: A month closed in this run could not be written whole; the state "
+                     "is not saved, so the next run reads these lines again\n");
 }
 
 TEST(RunFiles, DirectoryInPlaceOfEveryFileIsExitCode3)
@@ -99,7 +100,8 @@ TEST(RunFiles, DirectoryInPlaceOfEveryFileIsExitCode3)
     run_result r = run_en(dir, {"-p", "-Q", "split.log"}, split_log());
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "Error: Unable to write history file statmill.hist\n"
-                     "Error: Unable to save current run data\n");
+                     "Error: A month closed in this run could not be written whole; the state "
+                     "is not saved, so the next run reads these lines again\n");
     EXPECT_EQ(r.files.size(), 2u) << "only the log and the lock";
 }
 

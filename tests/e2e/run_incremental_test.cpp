@@ -206,3 +206,56 @@ TEST(RunIncremental, FailedSaveIsReportedAndThePagesAreWritten)
         EXPECT_EQ(r.files.count(name), 1u) << name;
     EXPECT_TRUE(names_like(r, "statmill.current", "").empty());  // no temp file left behind
 }
+
+TEST(RunIncremental, MonthNotWrittenWholeIsWrittenByTheNextRun)
+{
+    // The first run reads November and part of December; the second, over
+    // the grown log, closes December, but a file of that close (its page or
+    // a graph) cannot be written: its state stays the first run's, and the
+    // third run, over the same log, reads the same lines again and ends like
+    // one clean run (but for the twelve-month graph: see expect_same_output).
+    // The history's part is in driver/month_unwritten_test.cpp.
+    std::vector<std::string> lines = log_lines(fixture("runs/split.log"));
+    std::string first, whole;
+    for (size_t i = 0; i < lines.size(); i++)
+        (i < 6 ? first : whole) += lines[i];
+    whole = first + whole;
+    const std::vector<std::string> args = {"-p", "-q", "-n", "h", "part.log"};
+    static const char *const dec_files[] = {"usage_1298.html", "daily_usage_1298.gif",
+                                            "hourly_usage_1298.gif", "ctry_usage_1298.gif"};
+    for (const char *threads : {"1", "3"}) {
+        std::vector<std::string> j_args = {"-j", threads};
+        j_args.insert(j_args.end(), args.begin(), args.end());
+        temp_dir clean;
+        run_options all;
+        all.files["part.log"] = whole;
+        run_result want = run_en(clean.path + "/work", j_args, all);
+        ASSERT_EQ(want.status, 0) << want.err;
+        for (const char *lost : dec_files) {
+            SCOPED_TRACE(std::string(lost) + ", -j " + threads);
+            temp_dir t;
+            std::string dir = t.path + "/work";
+            run_options opt;
+            opt.files["part.log"] = first;
+            run_result one = run_en(dir, j_args, opt);
+            ASSERT_EQ(one.status, 0) << one.err;
+            opt.files["part.log"] = whole;
+            remove((dir + "/" + lost).c_str());  // the first run's, of December so far
+            ASSERT_EQ(mkdir((dir + "/" + lost).c_str(), 0755), 0);
+            run_result two = run_en(dir, j_args, opt);
+            EXPECT_EQ(two.status, 3);
+            EXPECT_NE(two.err.find("Error: A month closed in this run could not be written whole; "
+                                   "the state is not saved, so the next run reads these lines "
+                                   "again\n"),
+                      std::string::npos)
+                << two.err;
+            EXPECT_TRUE(two.files["statmill.current"] == one.files["statmill.current"]);
+            rmdir((dir + "/" + lost).c_str());
+            run_result three = run_en(dir, j_args, opt);
+            EXPECT_EQ(three.status, 0) << three.err;
+            expect_same_files(want, three, {"part.log", "usage.gif"});
+            for (const char *name : dec_files)
+                EXPECT_EQ(three.files.count(name), 1u) << name;
+        }
+    }
+}
