@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -297,11 +298,29 @@ int end_of_run()
         return RUN_FAILED;
     if (safe_failures != 0)
         return RUN_UNWRITTEN;
-    return incremental && state_refused ? RUN_STATE_REFUSED : RUN_OK;
+    return (incremental && state_refused) || hist_damaged ? RUN_STATE_REFUSED : RUN_OK;
+}
+
+// A history or state that is there but cannot be read ends the run before
+// any log is read: going on would write the index without the months the
+// history holds, or count the month the state holds afresh.
+static int stop_unread(const char *name)
+{
+    say_error("%s %s\n", say_text(msg_read_stop), name);
+    tally_threads_stop();
+    close_log(log_in);
+    log_in = nullptr;
+    release_run_lock();
+    stop_geo();
+    return RUN_UNWRITTEN;
 }
 
 int run(int argc, char **argv)
 {
+    // A file that reaches the size limit (ulimit -f) fails its write with
+    // EFBIG, reported and kept as its previous version like any failed
+    // write, instead of the signal ending the run without a word.
+    signal(SIGXFSZ, SIG_IGN);
     reset_settings();
     say_charset = charset_of_environment();
     reset_lists();
@@ -354,11 +373,11 @@ int run(int argc, char **argv)
     say_progress("%s '%s'\n", say_text(msg_hostname), hname);
     if (ignore_hist)
         say_progress("%s\n", say_text(msg_ign_hist));
-    else
-        get_history();
+    else if (get_history() != 0)
+        return stop_unread(hist_fname);
     plan_run_threads();
-    if (incremental)
-        restore_state();
+    if (incremental && restore_state() != 0)
+        return stop_unread(state_fname);
     alloc_top_tables();
 
     struct tms t;

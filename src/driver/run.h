@@ -8,8 +8,10 @@ enum {
     RUN_FAILED = 1,       // -h or -v; a log that cannot be opened, the output directory,
                           // no valid record; a damaged compressed log
     RUN_LOCKED = 2,       // another run holds the output directory's lock: nothing done
-    RUN_UNWRITTEN = 3,    // a page, graph, the history or the state could not be written
-    RUN_STATE_REFUSED = 4 // the state file was damaged: set aside, the month started afresh
+    RUN_UNWRITTEN = 3,    // a page, graph, the history or the state could not be written;
+                          // the history or the state cannot be read: nothing done
+    RUN_STATE_REFUSED = 4 // the state file was damaged: set aside, the month started afresh;
+                          // rows of the history were damaged: kept aside, the others used
 };
 
 // The whole program: start-up, record loop, end of run. Returns the exit code.

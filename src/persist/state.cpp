@@ -300,30 +300,21 @@ static void forget_state()
     clear_state_sections();
 }
 
-// Moves the damaged file aside under the first free name of
-// state_fname.bad, state_fname.bad.1, ... .bad.99; a name that is taken is
-// never replaced. When none is free, the file stays and is left alone.
+// Moves the damaged file aside (keep_aside); when that fails, the file
+// stays and is left alone.
 static void keep_damaged()
 {
     char bad[600];
-    for (int i = 0; i < 100; i++) {
-        int n = i == 0 ? snprintf(bad, sizeof bad, "%s.bad", state_fname)
-                       : snprintf(bad, sizeof bad, "%s.bad.%d", state_fname, i);
-        if (n < 0 || (size_t)n >= sizeof bad)
-            break;
-        if (link(state_fname, bad) == 0) {
-            unlink(state_fname);
-            say_error("%s %s\n", say_text(msg_state_kept), bad);
-            return;
-        }
-        if (errno != EEXIST)
-            break;
+    if (keep_aside(state_fname, bad, sizeof bad) == 0) {
+        unlink(state_fname);
+        say_error("%s %s\n", say_text(msg_state_kept), bad);
+        return;
     }
     say_error("%s %s\n", say_text(msg_state_stays), state_fname);
     state_left_alone = 1;
 }
 
-void restore_state()
+int restore_state()
 {
     int why;
     state_refused = 0;
@@ -333,15 +324,23 @@ void restore_state()
     if (st_fp == nullptr) {
         if (why == READ_MISSING)
             say_warning("%s\n", say_text(msg_no_data));
-        return;
+        return state_left_alone;
     }
     say_progress("%s: ", say_text(msg_get_data));
     st_line_no = 0;
     st_at_end = 0;
     int any_section;
     int damaged = read_state(&any_section);
+    int failed = ferror(st_fp);
     fclose(st_fp);
     st_fp = nullptr;
+    if (failed) {  // a read that failed tells nothing of the file's content
+        forget_state();
+        say_progress("\n");
+        say_error("%s %s\n", say_text(msg_no_open), state_fname);
+        state_left_alone = 1;
+        return 1;
+    }
     if (damaged) {
         forget_state();
         say_progress("\n");
@@ -349,7 +348,7 @@ void restore_state()
                   say_text(msg_state_line), st_line_no + (st_at_end ? 1 : 0));
         keep_damaged();
         state_refused = 1;
-        return;
+        return 0;
     }
     // The chains were rebuilt by head insertion, the reverse of the stored
     // order; turned round they walk as the previous run's did, so an
@@ -366,4 +365,5 @@ void restore_state()
     check_dup = !any_section;
     say_progress("%02d-%s-%04d %02d:%02d:%02d\n", cur_day, say_text(s_month[cur_month - 1]),
                  cur_year, cur_hour, cur_min, cur_sec);
+    return 0;
 }

@@ -11,8 +11,8 @@
 enum { STATE_RESP_LINES = 37 };
 
 // Set by restore_state when the file is there but could not be read (a
-// link, a FIFO, no permission) or is damaged and could not be moved aside:
-// save_state then leaves it alone.
+// link, a FIFO, no permission, a failed read) or is damaged and could not
+// be moved aside: save_state then leaves it alone.
 extern int state_left_alone;
 // Set by restore_state when the file was damaged: nothing of it was used,
 // it was moved aside (state_fname.bad), and the month starts afresh.
@@ -22,5 +22,7 @@ extern int state_refused;
 void save_state();
 // Reads state_fname if it exists: all of it, or nothing when any line does
 // not read back as written (reported, the file moved aside). Sets cur_tstamp
-// and check_dup.
-void restore_state();
+// and check_dup. 0 = restored, or no file, or refused; 1 = the file is there
+// but cannot be read (reported; nothing restored): the run must not go on,
+// or the month it holds would be counted afresh.
+int restore_state();

@@ -194,17 +194,39 @@ TEST(RunIncremental, DamagedStateFileIsSetAsideAndTheMonthStartsAfresh)
 
 TEST(RunIncremental, FailedSaveIsReportedAndThePagesAreWritten)
 {
+    // A state too large for the file size limit (ulimit -f), where the page
+    // and the graphs fit: 3,000 URLs, of which the page shows 30.
+    std::string log;
+    for (int i = 0; i < 3000; i++)
+        log += "h" + std::to_string(i % 7) + " - - [02/Jan/1999:10:00:00 +0000] \"GET /a/long/path/" +
+               std::to_string(i) + ".html HTTP/1.0\" 200 100\n";
+    run_options opt;
+    opt.files["many.log"] = log;
+    opt.file_size_limit = 64 * 1024;
+    temp_dir t;
+    run_result r = run_en(t.path + "/work", {"-p", "-n", "h", "many.log"}, opt);
+    EXPECT_EQ(r.status, 3) << "a limit reached is a failed write, not a signal";
+    EXPECT_NE(r.err.find("Error: Unable to save current run data\n"), std::string::npos) << r.err;
+    for (const char *name : {"usage_0199.html", "daily_usage_0199.gif", "index.html",
+                             "statmill.hist"})
+        EXPECT_EQ(r.files.count(name), 1u) << name;
+    EXPECT_TRUE(names_like(r, "statmill.current", "").empty());  // no temp file left behind
+}
+
+TEST(RunIncremental, StateThatCannotBeReadEndsTheRunBeforeItsLogs)
+{
     temp_dir t;
     std::string dir = t.path + "/work";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/statmill.current").c_str(), 0755), 0);
-    run_result r = run_en(dir, {"-p", "-n", "h", "split.log"}, split_log());
+    run_result r = run_en(dir, {"-p", "-Q", "-n", "h", "split.log"}, split_log());
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.err.find("Error: Unable to save current run data\n"), std::string::npos) << r.err;
-    for (const char *name : {"usage_1198.html", "usage_1298.html", "usage_0199.html", "index.html",
-                             "statmill.hist"})
-        EXPECT_EQ(r.files.count(name), 1u) << name;
-    EXPECT_TRUE(names_like(r, "statmill.current", "").empty());  // no temp file left behind
+    EXPECT_EQ(r.err, "Error: Not a regular file, left alone: statmill.current\n"
+                     "Error: Can't read the file, so nothing is done: statmill.current\n");
+    EXPECT_EQ(r.files.size(), 2u) << "only the log and the lock";
+    // Without -p the state is not read, and the run goes on.
+    r = run_en(dir, {"-Q", "-n", "h", "split.log"}, split_log());
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(RunIncremental, MonthNotWrittenWholeIsWrittenByTheNextRun)

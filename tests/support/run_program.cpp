@@ -104,8 +104,9 @@ run_result run_in(const std::string &dir, const std::string &bin,
                 _exit(126);
         }
         if (opt.file_size_limit != 0) {
-            // Writes beyond the limit fail with EFBIG instead of killing the program.
-            signal(SIGXFSZ, SIG_IGN);
+            // The signal as a shell leaves it: the program itself must make
+            // writes beyond the limit fail with EFBIG instead of dying.
+            signal(SIGXFSZ, SIG_DFL);
             struct rlimit lim = {opt.file_size_limit, opt.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &lim);
         }
