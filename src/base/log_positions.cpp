@@ -54,12 +54,13 @@ int add_log_position(const log_position *p)
     return 0;
 }
 
-uint64_t text_check(const char *p, uint64_t n)
+uint64_t text_check_more(uint64_t h, const char *p, uint64_t n)
 {
-    uint64_t h = 14695981039346656037ULL;
     for (uint64_t i = 0; i < n; i++) {
         h ^= (unsigned char)p[i];
         h *= 1099511628211ULL;
     }
     return h;
 }
+
+uint64_t text_check(const char *p, uint64_t n) { return text_check_more(TEXT_CHECK_START, p, n); }

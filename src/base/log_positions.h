@@ -41,5 +41,8 @@ void keep_log_position(const log_position *p, int replaces);
 int add_log_position(const log_position *p);
 
 // A 64-bit check of n bytes (FNV-1a): the same on every machine and in every
-// build, since its values are stored in the state file.
+// build, since its values are stored in the state file. text_check_more
+// goes on from the check h of the bytes before (TEXT_CHECK_START for none).
 uint64_t text_check(const char *p, uint64_t n);
+uint64_t text_check_more(uint64_t h, const char *p, uint64_t n);
+inline constexpr uint64_t TEXT_CHECK_START = 14695981039346656037ULL;

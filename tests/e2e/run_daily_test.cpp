@@ -15,6 +15,7 @@
 #include "e2e/console_text.h"
 #include "e2e/run_support.h"
 #include "support/compress.h"
+#include "support/state_text.h"
 
 using namespace run_e2e;
 
@@ -304,7 +305,7 @@ TEST(RunDaily, StateFileOfTheOldFormatThenPositions)
     std::string dir = t.path + "/work";
     put(dir, "access.log", part(0, 2));
     run_result r = daily(dir, {"access.log"});
-    put(dir, "statmill.current", month_state(r.files["statmill.current"]));
+    put(dir, "statmill.current", as_earlier_version(r.files["statmill.current"], false));
     put(dir, "access.log", part(0, 150));
     r = daily(dir, {"access.log"});
     EXPECT_EQ(r.out.substr(0, 27), "150 records (2 ignored) in ") << r.out;
@@ -395,7 +396,7 @@ TEST(RunDaily, EveryLogOfTheRunKeepsItsPosition)
     put(dir, "new2.log", part(290, 300));
     run_result other = daily(dir, {"new1.log", "new2.log"});
     const std::string &state = other.files["statmill.current"];
-    std::vector<std::string> kept = lines_of(state.substr(state.find("\n[logs]\n") + 8));
+    std::vector<std::string> kept = lines_of(without_end(state.substr(state.find("\n[logs]\n") + 8)));
     ASSERT_EQ(kept.size(), 66u);
     EXPECT_NE(kept[0].find(" new2.log"), std::string::npos);
     EXPECT_NE(kept[1].find(" new1.log"), std::string::npos);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "e2e/run_support.h"
+#include "support/state_text.h"
 
 using namespace run_e2e;
 
@@ -130,7 +131,8 @@ TEST(RunIncremental, OldStateFileSkipsByTimeNewOneCountsEveryNewLog)
         run_options two;
         two.files["b.log"] = line("b.example.com", "00") + line("c.example.com", "01");
         if (old_format)  // as a run before the logs' positions were kept wrote it
-            two.files["statmill.current"] = month_state(first.files["statmill.current"]);
+            two.files["statmill.current"] =
+                as_earlier_version(first.files["statmill.current"], false);
         run_result r = run_en(dir, {"-p", "b.log"}, two);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string &page = r.files["usage_0399.html"];
@@ -279,5 +281,84 @@ TEST(RunIncremental, MonthNotWrittenWholeIsWrittenByTheNextRun)
             for (const char *name : dec_files)
                 EXPECT_EQ(three.files.count(name), 1u) << name;
         }
+    }
+}
+
+TEST(RunIncremental, StateFileCutAnywhereIsSetAside)
+{
+    // The state of a real run, cut at every line and at a sample of bytes
+    // inside lines: each cut is told as damaged, kept aside as it was, and
+    // the month is counted afresh from the run's logs.
+    const std::string log = fixture("runs/split.log");
+    run_options fresh;
+    fresh.files["split.log"] = log;
+    run_result want = run_program(STATMILL_BIN, {"-p", "-n", "h", "split.log"}, fixed_clock(fresh));
+    ASSERT_EQ(want.status, 0);
+    const std::string saved = want.files["statmill.current"];
+    std::vector<size_t> cuts;
+    for (size_t at = 0; at < saved.size(); at = saved.find('\n', at) + 1)
+        cuts.push_back(at);
+    for (size_t at = 1; at < saved.size(); at += 97)
+        cuts.push_back(at);
+    cuts.push_back(saved.size() - 1);  // all but the last line feed
+    for (size_t cut : cuts) {
+        SCOPED_TRACE(std::to_string(cut) + " of " + std::to_string(saved.size()) + " bytes");
+        run_options opt = fresh;
+        opt.files["statmill.current"] = saved.substr(0, cut);
+        run_result r = run_program(STATMILL_BIN, {"-p", "-Q", "-T", "-n", "h", "split.log"},
+                                   fixed_clock(opt));
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err.rfind("Error: Damaged state file, not used: statmill.current, line ", 0),
+                  0u)
+            << r.err;
+        EXPECT_TRUE(r.files["statmill.current.bad"] == opt.files["statmill.current"]);
+        EXPECT_EQ(r.out.substr(0, 14), "15 records in ") << r.out;
+        EXPECT_TRUE(r.files["usage_0199.html"] == want.files["usage_0199.html"]);
+    }
+}
+
+TEST(RunIncremental, StateFileOfThePlainFormatGoesOnLikeOneRun)
+{
+    // The state a run saved, written again as the plain format has it (row
+    // 36 alone on line 95, no sections, so row 37 is lost and the records
+    // up to its time count as counted); the next run over the log, grown
+    // or not, ends like one run over the whole log. The daily log's first
+    // two lines are older than every line after them, so the time rule
+    // takes the right ones for counted.
+    const std::string real = fixture("daily/access.log");
+    size_t two = real.find('\n', real.find('\n') + 1) + 1;
+    const std::string groups = "GroupSite 66.249.*\nGroupURL /presentations/*\nHideURL *.png\n"
+                               "GroupAgent Mozilla/5.0*\nGroupReferrer *semicomplete*\n";
+    const struct {
+        const char *what;
+        std::string first, then;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"the real lines, nothing new", real, "", {}},
+        {"the real lines, two and then the rest", real.substr(0, two), real.substr(two), {}},
+        {"groups and hidden entries", real.substr(0, two), real.substr(two), {"-c", "groups.conf"}},
+        {"no referrers or agents tallied", real.substr(0, two), real.substr(two),
+         {"-R", "0", "-A", "0"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"-p", "-Q", "-n", "h"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("access.log");
+        temp_dir t;
+        run_options opt;
+        opt.files["groups.conf"] = groups;
+        opt.files["access.log"] = c.first + c.then;
+        run_result one = run_en(t.path + "/one", args, opt);
+        ASSERT_EQ(one.status, 0) << one.err;
+        opt.files["access.log"] = c.first;
+        run_result wrote = run_en(t.path + "/wrote", args, opt);
+        ASSERT_EQ(wrote.status, 0) << wrote.err;
+        opt.files["access.log"] = c.first + c.then;
+        opt.files["statmill.hist"] = wrote.files["statmill.hist"];
+        opt.files["statmill.current"] = as_plain(wrote.files["statmill.current"]);
+        run_result next = run_en(t.path + "/next", args, opt);
+        ASSERT_EQ(next.status, 0) << next.err;
+        expect_same_files(one, next, {"access.log", "groups.conf", "usage.gif"});
     }
 }
