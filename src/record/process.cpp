@@ -189,7 +189,7 @@ void note_earlier_record(const char *log, uint64_t line)
 {
     if (earlier_recs.count++ != 0)
         return;
-    str_copy(earlier_recs.log, log);
+    str_copy(earlier_recs.log, log != nullptr ? log : "");
     earlier_recs.line = line;
     earlier_recs.year = cur_year;
     earlier_recs.month = cur_month;
