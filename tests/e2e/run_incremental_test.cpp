@@ -61,6 +61,15 @@ void expect_same_output(const run_result &want, const run_result &got)
 
 const std::string long_ref = "http://www.long.example/" + std::string(231, 'p');  // 255 characters
 
+// A run with -p over split.log from nothing: the state that the tests of
+// damage spoil, and the files that the run with the spoilt state must write.
+const run_result &first_split_run()
+{
+    static const run_result want =
+        run_program(STATMILL_BIN, {"-p", "-n", "h", "split.log"}, fixed_clock(split_log()));
+    return want;
+}
+
 } // namespace
 
 TEST(RunIncremental, SplitRunsEndLikeOneRun)
@@ -155,14 +164,12 @@ TEST(RunIncremental, OldStateFileSkipsByTimeNewOneCountsEveryNewLog)
 
 TEST(RunIncremental, DamagedStateFileIsSetAsideAndTheMonthStartsAfresh)
 {
-    const std::string log = fixture("runs/split.log");
-    run_options fresh;
-    fresh.files["split.log"] = log;
-    run_result want = run_program(STATMILL_BIN, {"-p", "-n", "h", "split.log"}, fixed_clock(fresh));
+    const run_options fresh = split_log();
+    const run_result &want = first_split_run();
     ASSERT_EQ(want.status, 0);
     // The saved state would skip every record; each damage, wherever it
     // is, makes the run count them all as the first run did.
-    std::vector<std::string> saved = log_lines(want.files["statmill.current"]);
+    std::vector<std::string> saved = log_lines(want.files.at("statmill.current"));
     static const struct { size_t line; const char *with; } damages[] = {
         {1, "1998 13 2 12 0 1"}, {1, ""}, {2, "4 3 3 2 1 1"}, {40, "0 0 x"},
         {96, "c.example.com 0 1 1"},  // the first of January's sites
@@ -190,7 +197,7 @@ TEST(RunIncremental, DamagedStateFileIsSetAsideAndTheMonthStartsAfresh)
         EXPECT_TRUE(r.files["statmill.current.bad"] == opt.files["statmill.current"]);
         for (const char *name : {"usage_1198.html", "usage_1298.html", "usage_0199.html",
                                  "index.html", "statmill.hist", "statmill.current"})
-            EXPECT_TRUE(r.files[name] == want.files[name]) << name;
+            EXPECT_TRUE(r.files[name] == want.files.at(name)) << name;
     }
 }
 
@@ -289,12 +296,10 @@ TEST(RunIncremental, StateFileCutAnywhereIsSetAside)
     // The state of a real run, cut at every line and at a sample of bytes
     // inside lines: each cut is told as damaged, kept aside as it was, and
     // the month is counted afresh from the run's logs.
-    const std::string log = fixture("runs/split.log");
-    run_options fresh;
-    fresh.files["split.log"] = log;
-    run_result want = run_program(STATMILL_BIN, {"-p", "-n", "h", "split.log"}, fixed_clock(fresh));
+    const run_options fresh = split_log();
+    const run_result &want = first_split_run();
     ASSERT_EQ(want.status, 0);
-    const std::string saved = want.files["statmill.current"];
+    const std::string saved = want.files.at("statmill.current");
     std::vector<size_t> cuts;
     for (size_t at = 0; at < saved.size(); at = saved.find('\n', at) + 1)
         cuts.push_back(at);
@@ -313,7 +318,7 @@ TEST(RunIncremental, StateFileCutAnywhereIsSetAside)
             << r.err;
         EXPECT_TRUE(r.files["statmill.current.bad"] == opt.files["statmill.current"]);
         EXPECT_EQ(r.out.substr(0, 14), "15 records in ") << r.out;
-        EXPECT_TRUE(r.files["usage_0199.html"] == want.files["usage_0199.html"]);
+        EXPECT_TRUE(r.files["usage_0199.html"] == want.files.at("usage_0199.html"));
     }
 }
 
