@@ -141,6 +141,8 @@ static int older_record(rec_time *t, long long behind)
     if (t->year == cur_year && t->month == cur_month) {
         if (t->day < f_day)
             f_day = t->day;  // a day before the first one counted (a restored month)
+        if (t->day > l_day)
+            l_day = t->day;  // only a state file of odd days puts one past it
         return TIME_COUNTED;
     }
     if (behind > LATE_SECONDS)
