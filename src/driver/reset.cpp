@@ -31,6 +31,7 @@ void reset_run()
     ul_bogus = 0;
     reset_current_time();
     clear_history();
+    hist_damaged = 0;
     safe_failures = 0;
     clear_log_positions();
     reset_run_logs();
