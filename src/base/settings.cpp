@@ -4,6 +4,7 @@
 LINE_APART int verbose, debug_mode;
 int time_me, local_time, ignore_hist, hourly_graph, hourly_stats;
 int shade_groups, hlite_groups, incremental, thread_count;
+int report_style, json_output;
 LINE_APART int mangle_agent;
 const char *hname, *log_fname, *out_dir, *hist_fname, *state_fname, *lock_fname, *msg_title;
 const char *geo_fname;
@@ -63,6 +64,8 @@ void reset_settings()
     mangle_agent = 0;
     incremental = 0;
     thread_count = 0;
+    report_style = STYLE_CLASSIC;
+    json_output = 0;
     hname = nullptr;
     log_fname = nullptr;
     log_names = nullptr;

@@ -22,6 +22,11 @@ extern int shade_groups;  // shade group rows of the top tables
 extern int hlite_groups;  // set group names of the top tables in bold
 extern int mangle_agent;  // user-agent reduction level, 0 off
 extern int incremental;   // restore the state at start, save it at the end
+// How the pages look (ReportStyle): the classic pages of tables and GIF
+// graphs, or HTML5 pages with inline SVG graphs that read on a phone too.
+enum { STYLE_CLASSIC, STYLE_MODERN };
+extern int report_style;
+extern int json_output;   // the figures as JSON beside the pages (-J, JsonOutput)
 // Threads that share a run's records (-j, Threads): 1 the single-threaded
 // path, 0 (the default) chosen for the machine and the log; at most MAX_THREADS.
 extern int thread_count;

@@ -3,6 +3,7 @@
 // ends the run: it is reported (or passed over silently) and skipped.
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "base/say.h"
 #include "base/settings.h"
@@ -26,7 +27,7 @@ enum kw_id {
     KW_GROUP_SHADING, KW_GROUP_HIGHLIGHT, KW_INCREMENTAL,
     KW_GEO_DB,
     KW_TOP_NOT_FOUND, KW_TOP_BROWSERS, KW_TOP_SYSTEMS, KW_TOP_ROBOTS, KW_AGENT_RULES,
-    KW_THREADS, KW_LOG_FORMAT, KW_VIRTUAL_HOST,
+    KW_THREADS, KW_LOG_FORMAT, KW_VIRTUAL_HOST, KW_REPORT_STYLE, KW_JSON_OUTPUT,
 };
 
 struct keyword {
@@ -85,6 +86,8 @@ static const keyword kw_table[] = {
     {"Threads", KW_THREADS},
     {"LogFormat", KW_LOG_FORMAT},
     {"VirtualHost", KW_VIRTUAL_HOST},
+    {"ReportStyle", KW_REPORT_STYLE},
+    {"JsonOutput", KW_JSON_OUTPUT},
 };
 
 // The table entry named by word[0..len), or KW_UNDEFINED when there is none
@@ -102,8 +105,19 @@ static int is_word_char(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// The style a ReportStyle value names, in any case; -1 for another word.
+static int style_of(const char *value)
+{
+    if (strcasecmp(value, "classic") == 0)
+        return STYLE_CLASSIC;
+    if (strcasecmp(value, "modern") == 0)
+        return STYLE_MODERN;
+    return -1;
+}
+
 // Applies a known keyword to its setting; value is terminated and not empty.
-static void apply_keyword(kw_id id, const char *value)
+// Returns 1 for a value the keyword does not take (the setting stays), else 0.
+static int apply_keyword(kw_id id, const char *value)
 {
     switch (id) {
     case KW_UNDEFINED: break;
@@ -158,7 +172,16 @@ static void apply_keyword(kw_id id, const char *value)
     case KW_THREADS: thread_count = threads_setting(conf_number(value)); break;
     case KW_LOG_FORMAT: log_format_text = save_opt(value); break;
     case KW_VIRTUAL_HOST: add_nlist(value, &virtual_hosts); break;
+    case KW_REPORT_STYLE: {
+        int style = style_of(value);
+        if (style < 0)
+            return 1;
+        report_style = style;
+        break;
     }
+    case KW_JSON_OUTPUT: json_output = conf_on_by_y(value); break;
+    }
+    return 0;
 }
 
 void apply_config_line(const char *line, const char *fname, unsigned long lineno)
@@ -195,5 +218,6 @@ void apply_config_line(const char *line, const char *fname, unsigned long lineno
     }
     char buf[CONF_VALUE_SIZE];
     str_copy_span(buf, sizeof buf, value, value_len);
-    apply_keyword(id, buf);
+    if (apply_keyword(id, buf) != 0)
+        say_warning("%s (%s:%lu)\n", say_text(msg_bad_val), fname, lineno);
 }

@@ -122,8 +122,13 @@ int record_loop(log_reader *r)
                     bad_rec++;
             } else if (vhost_refused()) {
                 ign_rec++;
-            } else if (process_record() == RECORD_NEW_MONTH)
-                return LOOP_NEW_MONTH;
+            } else {
+                int done = process_record();
+                if (done == RECORD_NEW_MONTH)
+                    return LOOP_NEW_MONTH;
+                if (done == RECORD_EARLIER)
+                    note_earlier_record(log_name(r), log_line_number(r));
+            }
         }
         if (tick)
             return LOOP_TICK;

@@ -146,10 +146,17 @@ static int count_line(rec_batch *b, int i)
         ign_rec++;
         return RECORD_DONE;
     }
-    if (advance_time(&r->time))
+    switch (advance_time(&r->time)) {
+    case TIME_NEW_MONTH:
         return RECORD_NEW_MONTH;
-    count_batch_record(b, i);
-    return RECORD_DONE;
+    case TIME_EARLIER:
+        ign_rec++;
+        note_earlier_record(event.name, b->line[i].number);
+        return RECORD_DONE;
+    default:
+        count_batch_record(b, i);
+        return RECORD_DONE;
+    }
 }
 
 int threaded_loop()

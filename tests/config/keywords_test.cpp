@@ -96,6 +96,14 @@ TEST(ConfigKeywords, NumberAndSwitchSettings)
         {"Threads -3", &thread_count, 4, 0},  // below 0: chosen for the machine
         {"Threads 65", &thread_count, 0, MAX_THREADS},
         {"Threads 99999999999", &thread_count, 0, MAX_THREADS},
+        {"ReportStyle modern", &report_style, STYLE_CLASSIC, STYLE_MODERN},
+        {"ReportStyle Modern", &report_style, STYLE_CLASSIC, STYLE_MODERN},
+        {"ReportStyle classic", &report_style, STYLE_MODERN, STYLE_CLASSIC},
+        {"ReportStyle fancy", &report_style, STYLE_MODERN, STYLE_MODERN},  // refused, kept
+        {"ReportStyle modernist", &report_style, STYLE_CLASSIC, STYLE_CLASSIC},
+        {"JsonOutput yes", &json_output, 0, 1},
+        {"JsonOutput no", &json_output, 1, 0},
+        {"JsonOutput Yes", &json_output, 1, 0},  // only a lower-case y turns it on
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -264,6 +272,31 @@ TEST(ConfigKeywords, ValueOver131CharactersRefused)
     console out = apply_captured(line.c_str());
     EXPECT_EQ(out.err, "");
     EXPECT_EQ(hidden_sites, nullptr);
+    reset_all();
+}
+
+// A value that the keyword does not take is refused with its place, unless
+// -Q silenced the warnings; the setting keeps what it had.
+TEST(ConfigKeywords, RefusedValueIsReportedWithItsLine)
+{
+    static const struct {
+        int verbose;
+        const char *err;
+    } cases[] = {
+        {2, "Warning: Invalid value, line ignored (test.conf:4)\n"},
+        {1, "Warning: Invalid value, line ignored (test.conf:4)\n"},
+        {0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.verbose);
+        reset_all();
+        verbose = c.verbose;
+        report_style = STYLE_MODERN;
+        console out = apply_captured("ReportStyle newest", 4);
+        EXPECT_EQ(out.err, c.err);
+        EXPECT_EQ(out.out, "");
+        EXPECT_EQ(report_style, STYLE_MODERN);
+    }
     reset_all();
 }
 

@@ -26,6 +26,7 @@ const char *const msg_bad_hist = "Fehler: Ignoriere ung\x81ltigen historischen E
 const char *const msg_bad_conf = "Fehler: Kann Konfigurations-Datei nicht lesen";
 const char *const msg_bad_key = "Warnung: Unbekanntes Schl\x81sselwort";
 const char *const msg_big_val = "Warnung: Wert zu lang, Zeile ignoriert";
+const char *const msg_bad_val = "Warnung: Ung\x81ltiger Wert, Zeile ignoriert";
 const char *const msg_log_damaged = "Fehler: Logdatei konnte nicht bis zum Ende gelesen werden; die Berichte enthalten nur die Eintr\x84ge davor:";
 const char *const msg_prog_read = "gelesen";
 const char *const msg_prog_rate = "Zeilen/s";
@@ -88,6 +89,13 @@ const char *const msg_fmt_is = "ist ein Eintrag im Log-Format";
 const char *const msg_fmt_example = "Eine Zeile dieses Formats:";
 const char *const msg_fmt_failed = "Die erste Zeile, die keiner ist, Zeile";
 const char *const msg_vhost_unused = "Warnung: VirtualHost wird nicht benutzt, das Log-Format hat keinen virtuellen Host:";
+const char *const msg_early_recs = "Warnung: Eintr\x84ge eines fr\x81heren Monats ausgelassen:";
+const char *const msg_early_first = "der erste in";
+const char *const msg_early_month = "der gez\x84hlte Monat:";
+const char *const msg_state_held = "Fehler: Ein in diesem Lauf abgeschlossener Monat konnte nicht vollst\x84ndig geschrieben werden; der Zustand wird nicht gespeichert, damit der n\x84" "chste Lauf diese Zeilen noch einmal liest";
+const char *const msg_hist_kept = "Die \x81" "brigen Zeilen werden verwendet; die besch\x84" "digte Datei bleibt erhalten als";
+const char *const msg_hist_stays = "Fehler: Die besch\x84" "digte Datei mit historischen Daten kann nicht beiseite gelegt werden und wird nicht ersetzt:";
+const char *const msg_read_stop = "Fehler: Datei nicht lesbar, daher wird nichts getan:";
 const char *const h_usage1 = "Syntax";
 const char *const h_usage2 = "[Optionen] [Log Datei ...]";
 const char *const msg_hhdr_sp = "Auslastungsstatistik f\x81r den Zeitraum";
@@ -159,6 +167,16 @@ const char *const msg_top_rb = "Robotern";
 const char *const msg_title_default = "Aufruf-Statistik f\x81r";
 const char *const msg_h_other = "Sonstige";
 const char *const msg_bad_data = "Ungueltiger Dateneintrag";
+const char *const html_lang = "de";
+const char *const msg_num_group = ".";
+const char *const msg_num_point = ",";
+const char *const msg_unit_kb = "kB";
+const char *const msg_unit_mb = "MB";
+const char *const msg_unit_gb = "GB";
+const char *const msg_gen_by = "Erstellt mit";
+const char *const msg_direct = "- (Direkte Anfrage)";
+const char *const msg_h_traffic = "Datenvolumen";
+const char *const msg_mtot_tt = "Summe Datenvolumen";
 
 const char *const h_msg[H_MSG_LINES] = {
     "-h        = Diese Hilfe ausgeben",
@@ -190,9 +208,10 @@ const char *const h_msg[H_MSG_LINES] = {
 
 const char *const h_more[H_MORE_LINES] = {
     "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)",
-    // \224 is \x94, written in octal: a hexadecimal escape would take the "c" after it
-    "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\224chstens 8)",
+    // "\x63" is the c of "h\x94\x63hstens": a plain c would be read into the \x94.
+    "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94\x63hstens 8)",
     "-F format = Log-Format: auto, ein fertiges (combined, w3c, caddy ...) oder eine Formatangabe",
+    "-J        = Zahlen auch als JSON schreiben (usage_JJJJMM.json, index.json)",
 };
 
 const char *const s_month[12] = {
