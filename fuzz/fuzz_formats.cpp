@@ -27,6 +27,8 @@ static const char *const formats[] = {
 };
 enum { FORMATS = sizeof formats / sizeof formats[0] };
 
+static int layout_in_force;  // for the lines of the log being read
+
 static void check_field(const char *field, size_t cap, size_t len)
 {
     size_t n = strnlen(field, cap);
@@ -37,7 +39,7 @@ static void check_field(const char *field, size_t cap, size_t len)
 static void read_line(const char *line, size_t len)
 {
     if (format_has_layouts()) {
-        line_layout = format_line_layout(line, len);
+        line_layout = format_line_layout(&layout_in_force, line, len);
         if (line_layout == LAYOUT_DIRECTIVE)
             return;
     }
@@ -75,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     if (set_log_format(formats[data[0] % FORMATS]) != 0)
         __builtin_trap();
-    format_log_start(nullptr, 0, 0);
+    format_log_start(&layout_in_force, nullptr, 0, 0);
     const char *text = (const char *)data + 1;
     size_t left = size - 1;
     // Lines as the reader hands them out: at most 4095 characters, the line

@@ -31,10 +31,10 @@ static std::string read_with(const std::string &path, int isal, int *damaged, in
         return all;
     }
     hold_last_line(r, hold);
-    next_log(r);
+    next_log_step(r);  // it begins
     const char *part;
     size_t len;
-    while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0)
+    while ((len = read_part(r, &part)) > 0)
         all.append(part, len);
     *damaged = log_damaged(r);
     close_log(r);

@@ -89,8 +89,8 @@ static void refuse_log(const char *name, const char *failed, size_t failed_len,
 static void settle_log_format(log_reader *r)
 {
     if (log_format == FMT_AUTO) {
-        const char *bytes = "";
-        size_t len = log_current(r) >= 0 || next_log(r) ? fill_ahead(r, &bytes) : 0;
+        const char *bytes;
+        size_t len = first_log_bytes(r, &bytes);
         choose_log_format(bytes, len);
         say_progress("%s %s\n", say_text(msg_log_format), log_format_name());
     }
@@ -157,12 +157,18 @@ void read_log(log_reader *r)
     }
     // Read in one thread; tables already split count in every part here.
     tally_threads_stop();
-    int more = log_current(r) >= 0 || next_log(r);
     static log_refusal refusal;
-    while (more) {
-        begin_log(log_name(r), log_skipped(r), log_start(r));
-        if (begin_log_lines(r, &refusal))
-            refuse_log(log_name(r), refusal.line, refusal.len, refusal.number);
+    for (int step; (step = next_log_step(r)) != LOGS_DONE;) {
+        if (step == LOG_BEGINS) {
+            begin_log(log_name(r), log_skipped(r), log_start(r));
+            if (begin_log_lines(r, &refusal))
+                refuse_log(log_name(r), refusal.line, refusal.len, refusal.number);
+            continue;
+        }
+        if (step == LOG_ENDS) {
+            end_log(log_name(r), log_damaged(r));
+            continue;
+        }
         for (;;) {
             int stop = record_loop(r);
             if (stop == LOOP_END)
@@ -174,8 +180,6 @@ void read_log(log_reader *r)
                 progress_tick(total_rec);
             }
         }
-        end_log(log_name(r), log_damaged(r));
-        more = next_log(r);
     }
     tally_sync();
     progress_end();

@@ -1,5 +1,5 @@
-// driver/logs.h -- the logs of the run: opened at start-up, then read one
-// after the other as one stream of records.
+// driver/logs.h -- the logs of the run: opened at start-up, then read as one
+// stream of records in time order (input/reader.h).
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,10 @@ struct log_reader;
 // error whatever verbose is. Returns the reader of those that could be
 // opened, or null when none could.
 log_reader *open_run_logs(const char *const *names, int n);
-// Reads every log of r from the current one on: the record loop, the month
-// close each time a record of another month arrives, the progress line; at
-// the start of each log what a previous run counted of it, at its end the
-// damage that stopped it, if any.
+// Reads the logs of r: the record loop, the month close each time a record
+// of another month arrives, the progress line; at the start of each log
+// what a previous run counted of it, at its end the damage that stopped it,
+// if any.
 void read_log(log_reader *r);
 // Worker threads of the threaded record path for read_log, 0 to read in
 // one thread (the tally parts are the caller's; see record/threads.h).

@@ -277,6 +277,60 @@ static int read_epoch(span s, civil *c)
     return 1;
 }
 
+// Days from 1 March of year 0 to the date; only differences and order count.
+static int64_t day_number(int year, int month, int day)
+{
+    int64_t y = month <= 2 ? year - 1 : year, m = month <= 2 ? month + 9 : month - 3;
+    return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
+}
+
+// The date as a record's date is read (an hour past 23 is 0; a month, day,
+// minute or second out of range, no date), in seconds: 1 and *t, or 0.
+static int seconds_of(civil c, int64_t *t)
+{
+    if (c.hour > 23 || c.hour < 0)
+        c.hour = 0;
+    if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31 || c.min > 59 || c.sec > 59 ||
+        c.year < 0 || c.year > 9999)
+        return 0;
+    *t = ((day_number(c.year, c.month, c.day) * 24 + c.hour) * 60 + c.min) * 60 + c.sec;
+    return 1;
+}
+
+int clf_time(const char *p, const char *end, int64_t *t)
+{
+    civil c = {};
+    if (end - p < 20 || p[2] != '/' || p[6] != '/' || p[11] != ':' || p[14] != ':' ||
+        p[17] != ':' || !digits_at(p, end, 2, &c.day) || !digits_at(p + 7, end, 4, &c.year) ||
+        !digits_at(p + 12, end, 2, &c.hour) || !digits_at(p + 15, end, 2, &c.min) ||
+        !digits_at(p + 18, end, 2, &c.sec))
+        return 0;
+    for (int i = 0; i < 12; i++)
+        if (memcmp(p + 3, month_abbr[i], 3) == 0)
+            c.month = i + 1;
+    return seconds_of(c, t);
+}
+
+int time_of_fields(const line_fields *lf, int64_t *t)
+{
+    civil c = {};
+    span raw = lf->f[F_TIME_CLF];
+    if (raw.n > 0) {
+        const char *p = raw.p[0] == '[' ? raw.p + 1 : raw.p;
+        return clf_time(p, raw.p + raw.n, t);
+    }
+    int ok = 0;
+    if ((raw = lf->f[F_TIME_ISO]).n > 0)
+        ok = read_iso(raw, &c);
+    else if ((raw = lf->f[F_TIME_EPOCH]).n > 0)
+        ok = read_epoch(raw, &c);
+    else if ((raw = lf->f[F_DATE]).n > 0) {
+        span tm = lf->f[F_TIME];
+        ok = read_ymd(raw.p, raw.p + raw.n, &c) && read_hms(tm.p, tm.p + tm.n, &c);
+    }
+    return ok && seconds_of(c, t);
+}
+
 // The date field of the record, or 0 when the line has no time at all. A time
 // that cannot be read is kept as it is, in brackets, so that the record is
 // dropped with the message of a bad date, as a combined line's would be.

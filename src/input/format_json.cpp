@@ -216,3 +216,39 @@ int match_json(const char *line, size_t len, line_fields *lf)
     }
     return lf->f[F_TIME_EPOCH].n > 0 || lf->f[F_TIME_ISO].n > 0;
 }
+
+int json_line_time(const char *line, size_t len, int64_t *t)
+{
+    static const char key[] = "\"ts\":";
+    const size_t key_len = sizeof key - 1;
+    const char *end = line + len;
+    const char *p = line;
+    for (;;) {
+        p = (const char *)memmem(p, (size_t)(end - p), key, key_len);
+        if (p == nullptr)
+            return 0;
+        if (p == line || p[-1] != '\\')
+            break;
+        p += key_len;  // an escaped quote inside a string: not the key
+    }
+    p += key_len;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        p++;
+    line_fields lf = {};
+    const char *v = p;
+    if (p < end && *p == '"') {
+        v = ++p;
+        while (p < end && *p != '"' && *p != '\\')
+            p++;
+        if (p == end || *p != '"')
+            return 0;
+        lf.f[F_TIME_ISO] = span{v, (size_t)(p - v)};
+    } else {
+        while (p < end && *p >= '0' && *p <= '9')
+            p++;
+        if (p < end && *p != '.' && *p != ',' && *p != '}' && *p != ' ')
+            return 0;  // an exponent, or no number: not looked at here
+        lf.f[F_TIME_EPOCH] = span{v, (size_t)(p - v)};  // its fraction dropped
+    }
+    return time_of_fields(&lf, t);
+}

@@ -139,8 +139,6 @@ int format_has_vhost()
 
 static int default_layout() { return log_format == FMT_CLOUDFRONT ? LAYOUT_CLOUDFRONT : LAYOUT_IIS; }
 
-static int layout_now;  // the layout in force, for the thread that reads the lines in order
-
 // The layout after line[0..len) in a log whose layout was *now.
 static int layout_after(int *now, const char *line, size_t len)
 {
@@ -156,11 +154,14 @@ static int layout_after(int *now, const char *line, size_t len)
     return LAYOUT_DIRECTIVE;
 }
 
-int format_line_layout(const char *line, size_t len) { return layout_after(&layout_now, line, len); }
-
-void format_log_start(const char *head, size_t len, uint64_t resume_at)
+int format_line_layout(int *layout, const char *line, size_t len)
 {
-    layout_now = default_layout();
+    return layout_after(layout, line, len);
+}
+
+void format_log_start(int *layout, const char *head, size_t len, uint64_t resume_at)
+{
+    *layout = default_layout();
     if (!format_has_layouts())
         return;
     for (size_t at = 0; at < len;) {
@@ -168,7 +169,7 @@ void format_log_start(const char *head, size_t len, uint64_t resume_at)
         if (lf == nullptr || (uint64_t)(lf - head) + 1 > resume_at)
             break;
         size_t n = (size_t)(lf - head) - at;
-        layout_after(&layout_now, head + at, n);
+        layout_after(layout, head + at, n);
         at += n + 1;
     }
 }
@@ -206,7 +207,7 @@ static int json_peek_host(const char *next, size_t avail, size_t *at, size_t *le
     return 1;
 }
 
-int format_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
+int format_peek_host(const char *next, size_t avail, int layout, size_t *at, size_t *len)
 {
     char sep = ' ';
     int column = -1;
@@ -215,7 +216,7 @@ int format_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
     case FMT_APACHE:
     case FMT_NGINX: column = format_string_host_column(); break;
     case FMT_W3C:
-    case FMT_CLOUDFRONT: column = layout_host_column(layout_now, &sep); break;
+    case FMT_CLOUDFRONT: column = layout_host_column(layout, &sep); break;
     case FMT_ELB: column = layout_host_column(LAYOUT_ELB, &sep); break;
     case FMT_CADDY: return json_peek_host(next, avail, at, len);
     default: break;
@@ -243,30 +244,74 @@ int format_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
 
 // ---------------------------------------------------------------- a line
 
+// The fields of line[0..len) in a format that is not read in place, by its
+// matcher: 1 when the line is of the format.
+static int match_line(const char *line, size_t len, int layout, line_fields *lf)
+{
+    // As for a combined line, a NUL ends the line, and the line feed is not part of it.
+    len = strnlen(line, len);
+    if (len > 0 && line[len - 1] == '\n')
+        len--;
+    for (span &f : lf->f)  // stores, not a string instruction, for these few bytes
+        f = span{nullptr, 0};
+    lf->agent_plus = lf->agent_escaped = 0;
+    switch (log_format) {
+    case FMT_VHOST_COMBINED:
+    case FMT_APACHE:
+    case FMT_NGINX: return match_format_string(line, len, lf);
+    case FMT_W3C:
+    case FMT_CLOUDFRONT: return match_columns(line, len, layout, lf);
+    case FMT_ELB: return match_columns(line, len, LAYOUT_ELB, lf);
+    case FMT_CADDY: return match_json(line, len, lf);
+    default: return 0;
+    }
+}
+
 int parse_line()
 {
     if (format_native)
         return parse_record();
-    // As for a combined line, a NUL ends the line, and the line feed is not part of it.
-    size_t len = strnlen(tmp_buf, tmp_buf_len);
-    if (len > 0 && tmp_buf[len - 1] == '\n')
-        len--;
     line_fields lf;
-    for (span &f : lf.f)  // stores, not a string instruction, for these few bytes
-        f = span{nullptr, 0};
-    lf.agent_plus = lf.agent_escaped = 0;
-    int ok = 0;
+    return match_line(tmp_buf, tmp_buf_len, line_layout, &lf) && fill_record(&lf) ? PARSE_RECORD
+                                                                                  : PARSE_BAD;
+}
+
+// The first "[dd/Mmm/yyyy:hh:mm:ss" of the line: a Common or combined date,
+// and Apache's %t wherever it stands.
+static int bracket_time(const char *line, size_t len, int64_t *t)
+{
+    const char *end = line + len;
+    for (const char *p = line; (p = (const char *)memchr(p, '[', (size_t)(end - p))) != nullptr;)
+        if (clf_time(++p, end, t))
+            return 1;
+    return 0;
+}
+
+int line_time(const char *line, size_t len, int layout, int64_t *t)
+{
+    if (format_native)
+        return bracket_time(line, len, t);
+    if (len > 0 && line[0] == '#' && format_has_layouts())
+        return 0;  // a directive
     switch (log_format) {
+    case FMT_CADDY: return json_line_time(line, len, t);
     case FMT_VHOST_COMBINED:
     case FMT_APACHE:
-    case FMT_NGINX: ok = match_format_string(tmp_buf, len, &lf); break;
-    case FMT_W3C:
-    case FMT_CLOUDFRONT: ok = match_columns(tmp_buf, len, line_layout, &lf); break;
-    case FMT_ELB: ok = match_columns(tmp_buf, len, LAYOUT_ELB, &lf); break;
-    case FMT_CADDY: ok = match_json(tmp_buf, len, &lf); break;
+    case FMT_NGINX:
+        if (bracket_time(line, len, t))
+            return 1;
+        break;
     default: break;
     }
-    return ok && fill_record(&lf) ? PARSE_RECORD : PARSE_BAD;
+    // The matchers read the line from the thread's line buffer, as the
+    // parse copies it there: a line is dated before it is read.
+    if (len >= LOG_LINE_SIZE)
+        return 0;
+    memcpy(buffer, line, len);
+    buffer[len] = '\0';
+    buffer_len = len;
+    line_fields lf;
+    return match_line(line, len, layout, &lf) && time_of_fields(&lf, t);
 }
 
 // 1 when the record's date has the shape of one: "[dd/Mmm/yyyy:hh:mm:ss".

@@ -12,10 +12,10 @@
 // - the format of the run, set once at start-up (set_log_format, or
 //   choose_log_format for "auto") and only read afterwards;
 // - the layouts of the formats whose lines say which field is where (the
-//   "#Fields:" lines of W3C and CloudFront logs): kept by the one thread that
-//   sees the lines in their order (format_log_start, format_line_layout),
-//   in a table that only grows, so that a line parsed in another thread
-//   names its layout by number;
+//   "#Fields:" lines of W3C and CloudFront logs): followed for each log by
+//   the one thread that sees its lines in their order (format_log_start,
+//   format_line_layout), in a table that only grows, so that a line parsed
+//   in another thread names its layout by number;
 // - the parse of one line: each thread's own, like log_rec.
 #pragma once
 
@@ -64,18 +64,29 @@ int choose_log_format(const char *bytes, size_t len);
 // parses it to what format_line_layout said for it.
 extern __thread int line_layout;
 enum { LAYOUT_DIRECTIVE = -1 };  // a line that is a directive, not a record
-// A log begins: the layout in force goes back to the format's own, or to the
-// last "#Fields:" line of head[0..len) before resume_at (the log's first
-// bytes, for a log that goes on where a previous run stopped).
-void format_log_start(const char *head, size_t len, uint64_t resume_at);
-// The layout in force for the next line of the log, line[0..len): a
-// "#Fields:" line changes it, and it and any other line beginning with "#"
-// give LAYOUT_DIRECTIVE. Only for formats with layouts; in line order.
-int format_line_layout(const char *line, size_t len);
+// A log begins: the layout in force for it, *layout, goes back to the
+// format's own, or to the last "#Fields:" line of head[0..len) before
+// resume_at (the log's first bytes, for a log that goes on where a previous
+// run stopped).
+void format_log_start(int *layout, const char *head, size_t len, uint64_t resume_at);
+// The layout for the next line of a log, line[0..len), whose layout in force
+// is *layout: a "#Fields:" line changes *layout, and it and any other line
+// beginning with "#" give LAYOUT_DIRECTIVE. Only for formats with layouts;
+// in the log's line order.
+int format_line_layout(int *layout, const char *line, size_t len);
 
 // Where the host of the next line lies in next[0..avail), for looking it up
-// ahead (in line order): 1 and its place, or 0 when the format does not say.
-int format_peek_host(const char *next, size_t avail, size_t *at, size_t *len);
+// ahead, in a log whose layout in force is layout: 1 and its place, or 0
+// when the format does not say.
+int format_peek_host(const char *next, size_t avail, int layout, size_t *at, size_t *len);
+
+// The time of the line line[0..len) of a log whose layout in force is
+// layout, as the record made of it is dated (the log's own time, its zone
+// left aside), in seconds from a fixed day: 1 and *t, or 0 when the line
+// has none (a directive, a line that is no record). Looked for cheaply, for
+// putting the lines of several logs in time order; a format without its
+// time in brackets overwrites the thread's line buffer.
+int line_time(const char *line, size_t len, int layout, int64_t *t);
 
 // The virtual host of the record parse_line filled, cut to HOSTNAME_SIZE - 1
 // characters, its port taken off; empty when the format has none.

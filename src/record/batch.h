@@ -39,6 +39,7 @@ struct batch_line {   // as the reader cut it
     uint64_t number;   // its number in its log
     uint8_t oversized;
     int16_t layout;    // the layout in force for it (input/formats.h), or LAYOUT_DIRECTIVE
+    int32_t log;       // its log (input/reader.h: log_current)
 };
 
 struct alignas(64) batch_rec {  // as the worker made it; what the main thread reads first
@@ -61,12 +62,13 @@ struct rec_batch {
     size_t raw_len;
     char *text;           // the records' names
     size_t text_len;
-    // A log begins before the first line, or ends after the last one; the
-    // run ends after this batch.
+    // A log begins before the first line, or one ends after the last one
+    // (the lines may be of several logs); the run ends after this batch.
     int starts_log, ends_log, ends_run;
     uint64_t skipped;     // starts_log: the lines of the log counted before
     int start;            // starts_log: LOG_NEW, LOG_RESUMED, ...
     const char *name;     // starts_log: the log's name (the reader's, valid to the end)
+    const char *ended;    // ends_log: the name of the log that ends
     int damaged;          // ends_log: it could not be read to its end
     double share;         // the share of the logs read when the batch was cut
     // What the reader, the worker, the main thread and each part said.

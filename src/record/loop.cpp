@@ -32,7 +32,7 @@ void drop_oversized_line(log_reader *r, const char *part, size_t len)
     }
     int dropped = 0;
     while (part[len - 1] != '\n') {
-        len = read_part(r, &part, LOG_LINE_SIZE - 1);
+        len = read_part(r, &part);
         if (len == 0)
             break;
         dropped = 1;
@@ -81,7 +81,7 @@ static void look_ahead_in_format(const log_reader *r)
 {
     const char *next;
     size_t avail = peek_ahead(r, &next, LOOK_AHEAD_BYTES), at, len;
-    if (format_peek_host(next, avail, &at, &len) && len < HOSTNAME_SIZE)
+    if (format_peek_host(next, avail, log_layout(r), &at, &len) && len < HOSTNAME_SIZE)
         tally_look_ahead(next + at, len);
     else
         tally_look_ahead(nullptr, 0);
@@ -98,12 +98,12 @@ int record_loop(log_reader *r)
     const char *part;
     size_t len;
     const int layouts = format_has_layouts();
-    while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
+    while ((len = read_part(r, &part)) > 0) {
         int tick = (++total_rec & 0xFFFF) == 0;
         if (len == LOG_LINE_SIZE - 1) {
             drop_oversized_line(r, part, len);
             bad_rec++;
-        } else if (layouts && (line_layout = format_line_layout(part, len)) == LAYOUT_DIRECTIVE) {
+        } else if (layouts && (line_layout = log_part_layout(r)) == LAYOUT_DIRECTIVE) {
             ign_rec++;
         } else {
             tmp_buf = part;

@@ -7,9 +7,10 @@ struct log_reader;
 // (record/threads.h), which also returns where a log begins and ends.
 enum { LOOP_END, LOOP_NEW_MONTH, LOOP_TICK, LOOP_LOG_START, LOOP_LOG_END };
 
-// Reads the lines of the current log, counts them, rejects those that are
-// not records and processes the others, until one of these:
-// LOOP_END at the end of the log;
+// Reads the lines the logs hand out (input/reader.h: read_part), counts
+// them, rejects those that are not records and processes the others, until
+// one of these:
+// LOOP_END when a step of the logs comes next (a log ends);
 // LOOP_NEW_MONTH when a record of another month waits (see process_record):
 //   the caller closes the month and calls count_waiting_record;
 // LOOP_TICK after every 65536th line, for the caller's progress line.

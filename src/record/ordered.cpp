@@ -10,6 +10,7 @@
 
 #include "base/say.h"
 #include "base/settings.h"
+#include "input/reader.h"
 #include "record/kinds.h"
 #include "record/loop.h"
 #include "record/pipeline.h"
@@ -151,7 +152,7 @@ static int count_line(rec_batch *b, int i)
         return RECORD_NEW_MONTH;
     case TIME_EARLIER:
         ign_rec++;
-        note_earlier_record(event.name, b->line[i].number);
+        note_earlier_record(log_name_at(pipe_line.reader, b->line[i].log), b->line[i].number);
         return RECORD_DONE;
     default:
         count_batch_record(b, i);
@@ -189,6 +190,7 @@ int threaded_loop()
         if (b->ends_log && !end_told) {
             end_told = 1;
             say_until(b->n, 0);
+            event.name = b->ended;
             event.damaged = b->damaged;
             return LOOP_LOG_END;
         }

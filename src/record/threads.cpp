@@ -93,7 +93,9 @@ static void hand_to_workers(rec_batch *b, double share)
 }
 
 // The reads of record_loop and of the driver's read_log, in the same order:
-// every log in turn, every part of a line as read_part gives it.
+// every step of the logs, every part of a line as read_part gives it. A log
+// that begins opens a batch, and one that ends closes one: the lines between
+// may be of any log.
 static void *read_ahead(void *)
 {
     pthread_setname_np(pthread_self(), "statmill-read");
@@ -102,24 +104,38 @@ static void *read_ahead(void *)
     uint64_t number = 0, line = 0;
     const int layouts = format_has_layouts();
     static log_refusal refusal;
-    int more = log_current(r) >= 0 || next_log(r);
     rec_batch *b = nullptr;
-    while (more) {
-        if ((b = take_batch(number++, line)) == nullptr)
+    for (int step; (step = next_log_step(r)) != LOGS_DONE;) {
+        if (step == LOG_BEGINS && b != nullptr && (b->n > 0 || b->starts_log)) {
+            hand_to_workers(b, log_progress(r));
+            b = nullptr;
+        }
+        if (b == nullptr && (b = take_batch(number++, line)) == nullptr)
             goto stopped;
-        b->starts_log = 1;
-        b->skipped = log_skipped(r);
-        b->start = log_start(r);
-        b->name = log_name(r);
-        if (begin_log_lines(r, &refusal)) {
-            b->refused = 1;
-            b->failed_number = refusal.number;
-            memcpy(b->raw, refusal.line, refusal.len);
-            b->raw_len = refusal.len;
+        if (step == LOG_BEGINS) {
+            b->starts_log = 1;
+            b->skipped = log_skipped(r);
+            b->start = log_start(r);
+            b->name = log_name(r);
+            if (begin_log_lines(r, &refusal)) {
+                b->refused = 1;
+                b->failed_number = refusal.number;
+                memcpy(b->raw, refusal.line, refusal.len);
+                b->raw_len = refusal.len;
+            }
+            continue;
+        }
+        if (step == LOG_ENDS) {
+            b->ends_log = 1;
+            b->ended = log_name(r);
+            b->damaged = log_damaged(r);
+            hand_to_workers(b, log_progress(r));
+            b = nullptr;
+            continue;
         }
         const char *part;
         size_t len;
-        while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
+        while ((len = read_part(r, &part)) > 0) {
             if (b->n == BATCH_LINES || b->raw_len > BATCH_BYTES) {
                 hand_to_workers(b, log_progress(r));
                 if ((b = take_batch(number++, line)) == nullptr)
@@ -144,18 +160,15 @@ static void *read_ahead(void *)
                 b->raw_len += len;
             }
             l->number = log_line_number(r);
-            l->layout = (int16_t)(layouts && !l->oversized ? format_line_layout(part, len) : 0);
+            l->log = log_current(r);
+            l->layout = (int16_t)(layouts && !l->oversized ? log_part_layout(r) : 0);
             line++;
         }
-        b->ends_log = 1;
-        b->damaged = log_damaged(r);
-        hand_to_workers(b, log_progress(r));
-        more = next_log(r);
     }
-    if ((b = take_batch(number++, line)) != nullptr) {
-        b->ends_run = 1;
-        hand_to_workers(b, log_progress(r));
-    }
+    if (b == nullptr && (b = take_batch(number++, line)) == nullptr)
+        goto stopped;
+    b->ends_run = 1;
+    hand_to_workers(b, log_progress(r));
 stopped:
     p->reader_done.store(1, std::memory_order_release);
     wait_wake(&p->at_filled);

@@ -391,15 +391,17 @@ TEST(RunDaily, EveryLogOfTheRunKeepsItsPosition)
     EXPECT_EQ(again.out.substr(0, 29), "280 records (280 ignored) in ") << again.out;
     EXPECT_TRUE(month_state(again.files["statmill.current"]) ==
                 month_state(first.files["statmill.current"]));
-    // A run over two other logs keeps theirs and the 64 newest of the rest.
+    // A run over two other logs keeps theirs and the 64 newest of the rest,
+    // in the order they ended: the logs are merged by time, and new1.log's
+    // line of 01:05:58 comes after every line of new2.log.
     put(dir, "new1.log", part(280, 290));
     put(dir, "new2.log", part(290, 300));
     run_result other = daily(dir, {"new1.log", "new2.log"});
     const std::string &state = other.files["statmill.current"];
     std::vector<std::string> kept = lines_of(without_end(state.substr(state.find("\n[logs]\n") + 8)));
     ASSERT_EQ(kept.size(), 66u);
-    EXPECT_NE(kept[0].find(" new2.log"), std::string::npos);
-    EXPECT_NE(kept[1].find(" new1.log"), std::string::npos);
+    EXPECT_NE(kept[0].find(" new1.log"), std::string::npos);
+    EXPECT_NE(kept[1].find(" new2.log"), std::string::npos);
     EXPECT_NE(kept[2].find(" part69.log"), std::string::npos);
     EXPECT_NE(kept[65].find(" part6.log"), std::string::npos);
     run_result last = daily(dir, {"part6.log", "part5.log", "new2.log"});

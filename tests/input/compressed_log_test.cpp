@@ -79,7 +79,7 @@ static std::string read_all(const std::string &path, int *damaged)
     std::string all;
     const char *part;
     size_t len;
-    while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0)
+    while ((len = read_part(r, &part)) > 0)
         all.append(part, len);
     *damaged = log_damaged(r);
     close_log(r);

@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "input/formats.h"
 #include "input/logrec.h"
+#include "record/steps.h"
 #include "support/run_program.h"
 
 namespace {
@@ -22,13 +23,16 @@ struct want {
     const char *refer, *agent, *vhost;  // agent: the field whole, quotes included
 };
 
+// The layout in force for the lines of the log being read.
+int layout_in_force;
+
 // Parses the line (with its line feed) as the record loop does; the layout
 // is the one in force for it. 1 for a record, 0 for a line that is none, -1
 // for a directive.
 int parse_as_loop(const std::string &line)
 {
     if (format_has_layouts()) {
-        line_layout = format_line_layout(line.data(), line.size());
+        line_layout = format_line_layout(&layout_in_force, line.data(), line.size());
         if (line_layout == LAYOUT_DIRECTIVE)
             return -1;
     }
@@ -184,7 +188,7 @@ TEST_F(LogFormat, EachFixtureLineGivesItsRecord)
     for (const fixture_case &c : fixture_cases()) {
         SCOPED_TRACE(c.file);
         ASSERT_EQ(set_log_format(c.setting), 0);
-        format_log_start(nullptr, 0, 0);
+        format_log_start(&layout_in_force, nullptr, 0, 0);
         std::string text = fixture(std::string("formats/") + c.file);
         size_t row = 0;
         for (const std::string &line : lines_of_file(text)) {
@@ -227,6 +231,54 @@ TEST_F(LogFormat, AutoChoosesThePresetOfTheFirstLines)
     }
 }
 
+// The time the reader takes from a line, to put the lines of several logs
+// in time order, is the time its record is counted at: for every line of
+// the fixtures and the example of every format (ISO 8601 with a zone, and
+// seconds since 1970, among them); none for a directive or a line that is
+// no record.
+TEST_F(LogFormat, TimeOfALineIsThatOfItsRecord)
+{
+    struct sample {
+        const char *setting;
+        std::string text;
+    };
+    std::vector<sample> samples;
+    for (const fixture_case &c : fixture_cases())
+        samples.push_back({c.setting, fixture(std::string("formats/") + c.file)});
+    const char *const settings[] = {
+        "clf", "combined", "vhost_combined", "w3c", "caddy", "elb", "cloudfront",
+        "$time_iso8601 $remote_addr $host \"$request\" $status $body_bytes_sent",
+        "$msec $remote_addr \"$request_method $request_uri $server_protocol\" $status"};
+    for (const char *setting : settings) {
+        ASSERT_EQ(set_log_format(setting), 0);
+        samples.push_back({setting, std::string(log_format_example()) + "\nnot a record\n"});
+    }
+    samples.push_back({"caddy", "{\"level\":\"info\",\"ts\":\"2022-03-09T21:30:01.5-05:00\","
+                                "\"request\":{\"remote_ip\":\"127.0.0.1\",\"method\":\"GET\","
+                                "\"uri\":\"/\"},\"status\":200,\"size\":1}\n"});
+    for (const sample &smp : samples) {
+        SCOPED_TRACE(smp.setting);
+        ASSERT_EQ(set_log_format(smp.setting), 0);
+        format_log_start(&layout_in_force, nullptr, 0, 0);
+        for (const std::string &line : lines_of_file(smp.text)) {
+            SCOPED_TRACE(line);
+            int layout = layout_in_force;
+            int64_t t = -1;
+            int timed = line_time(line.data(), line.size(), layout, &t);
+            rec_time r;
+            if (parse_as_loop(line) == PARSE_RECORD &&
+                read_date(log_rec.datetime, log_len.datetime, &r)) {
+                int64_t y = r.month <= 2 ? r.year - 1 : r.year, m = r.month <= 2 ? r.month + 9 : r.month - 3;
+                int64_t days = 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + r.day - 1;
+                ASSERT_EQ(timed, 1);
+                EXPECT_EQ(t, ((days * 24 + r.hour) * 60 + r.min) * 60 + r.sec);
+            } else {
+                EXPECT_EQ(timed, 0);
+            }
+        }
+    }
+}
+
 // The example a refusal shows is a line of the format: it reads as a record.
 TEST_F(LogFormat, ExampleLinesAreRecordsOfTheirFormat)
 {
@@ -236,7 +288,7 @@ TEST_F(LogFormat, ExampleLinesAreRecordsOfTheirFormat)
     for (const char *setting : settings) {
         SCOPED_TRACE(setting);
         ASSERT_EQ(set_log_format(setting), 0);
-        format_log_start(nullptr, 0, 0);
+        format_log_start(&layout_in_force, nullptr, 0, 0);
         std::string line = std::string(log_format_example()) + "\n";
         const char *failed;
         size_t failed_len;

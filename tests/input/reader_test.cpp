@@ -29,7 +29,7 @@ static std::vector<std::string> expected_parts(const std::string &text, size_t m
     return parts;
 }
 
-static std::vector<std::string> read_parts(const std::string &path, size_t max)
+static std::vector<std::string> read_parts(const std::string &path)
 {
     std::vector<std::string> parts;
     clear_log_positions();  // each read is a log of its own, never one read before
@@ -37,7 +37,7 @@ static std::vector<std::string> read_parts(const std::string &path, size_t max)
     if (r == nullptr)
         return parts;
     const char *p;
-    for (size_t len; (len = read_part(r, &p, max)) > 0;)
+    for (size_t len; (len = read_part(r, &p)) > 0;)
         parts.emplace_back(p, len);
     close_log(r);
     return parts;
@@ -58,7 +58,7 @@ TEST(LogReader, PartsMatchLineReads)
     temp_dir t;
     std::string path = t.path + "/log";
     write_file(path, text);
-    std::vector<std::string> want = expected_parts(text, 4095), got = read_parts(path, 4095);
+    std::vector<std::string> want = expected_parts(text, 4095), got = read_parts(path);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); i++)
         ASSERT_TRUE(got[i] == want[i]) << "part " << i << " of " << got[i].size() << " bytes";
@@ -79,7 +79,7 @@ TEST(LogReader, SmallCases)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         write_file(t.path + "/log", c.text);
-        EXPECT_EQ(read_parts(t.path + "/log", 4095), c.want);
+        EXPECT_EQ(read_parts(t.path + "/log"), c.want);
     }
     EXPECT_EQ(open_log((t.path + "/missing").c_str()), nullptr);
 }
@@ -96,7 +96,7 @@ TEST(LogReader, PositionOfALogHoldsForItsCompressedAndGrownCopies)
                 " HTTP/1.1\" 200 1\n";
     write_file(t.path + "/access.log", text);
     clear_log_positions();
-    std::vector<std::string> first = read_parts(t.path + "/access.log", 4095);
+    std::vector<std::string> first = read_parts(t.path + "/access.log");
     EXPECT_EQ(first.size(), 3000u);
     ASSERT_EQ(log_position_count, 1);
     EXPECT_EQ(log_positions[0].bytes, text.size());
@@ -117,12 +117,12 @@ TEST(LogReader, PositionOfALogHoldsForItsCompressedAndGrownCopies)
         log_position kept = log_positions[0];
         log_reader *r = new_log_reader();
         ASSERT_EQ(add_log(r, (t.path + "/" + c.name).c_str()), 0);
-        ASSERT_EQ(next_log(r), 1);
+        ASSERT_EQ(next_log_step(r), LOG_BEGINS);
         EXPECT_EQ(log_start(r), LOG_RESUMED);
         EXPECT_EQ(log_skipped(r), 3000u);
         std::vector<std::string> rest;
         const char *p;
-        for (size_t len; (len = read_part(r, &p, 4095)) > 0;)
+        for (size_t len; (len = read_part(r, &p)) > 0;)
             rest.emplace_back(p, len);
         EXPECT_EQ(rest, c.rest);
         EXPECT_EQ(log_line_number(r), 3000u + c.rest.size());
@@ -133,9 +133,10 @@ TEST(LogReader, PositionOfALogHoldsForItsCompressedAndGrownCopies)
     }
 }
 
-// With the last line held, a line without its line feed at the end of the
-// last log is neither handed out nor counted, so the position stops before
-// it; at the end of a log that others follow, it is the log's last line.
+// With the last line held, a line without its line feed at the end of a
+// log is neither handed out nor counted, so the position stops before it:
+// in every log that is a regular file, since the logs are read merged and
+// any of them may be the one a server is writing.
 TEST(LogReader, LastLineWithoutLineFeedWaitsWhenHeld)
 {
     temp_dir t;
@@ -148,14 +149,151 @@ TEST(LogReader, LastLineWithoutLineFeedWaitsWhenHeld)
     hold_last_line(r, 1);
     std::vector<std::string> got;
     const char *p;
-    while (next_log(r))
-        for (size_t len; (len = read_part(r, &p, 4095)) > 0;)
+    for (int step; (step = next_log_step(r)) != LOGS_DONE;)
+        for (size_t len; (len = read_part(r, &p)) > 0;)
             got.emplace_back(p, len);
     close_log(r);
-    EXPECT_EQ(got, (std::vector<std::string>{"one\n", "two", "three\n"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"one\n", "three\n"}));
     ASSERT_EQ(log_position_count, 2);
-    EXPECT_EQ(log_positions[0].bytes, 6u);  // b.log, newest first: "three\n"
+    EXPECT_EQ(log_positions[0].bytes, 6u);  // b.log, which ended last: "three\n"
     EXPECT_EQ(log_positions[0].lines, 1u);
-    EXPECT_EQ(log_positions[1].bytes, 7u);
-    EXPECT_EQ(log_positions[1].lines, 2u);
+    EXPECT_EQ(log_positions[1].bytes, 4u);
+    EXPECT_EQ(log_positions[1].lines, 1u);
+}
+
+// ---------------------------------------------------------------- logs merged by time
+
+namespace {
+
+// A Common Log Format line of the time given as "dd hh:mm:ss" (of May 2015)
+// and the text that tells it.
+std::string at(const char *when, const char *what)
+{
+    char line[160];
+    snprintf(line, sizeof line, "h - - [%.2s/May/2015:%s +0000] \"GET /%s HTTP/1.0\" 200 1\n",
+             when, when + 3, what);
+    return line;
+}
+
+// What the steps of a reader over the logs give: "+i" and "-i" where log i
+// begins and ends, "i:what" for each line (what is the URL, or the line
+// itself when it has none).
+std::string steps_over(const std::vector<std::string> &names)
+{
+    clear_log_positions();
+    log_reader *r = new_log_reader();
+    for (const std::string &n : names)
+        EXPECT_EQ(add_log(r, n.c_str()), 0) << n;
+    std::string got;
+    for (int step; (step = next_log_step(r)) != LOGS_DONE;) {
+        std::string i = std::to_string(log_current(r));
+        if (step == LOG_BEGINS)
+            got += "+" + i + " ";
+        else if (step == LOG_ENDS)
+            got += "-" + i + " ";
+        const char *p;
+        for (size_t len; step == LOG_LINES && (len = read_part(r, &p)) > 0;) {
+            std::string line(p, p[len - 1] == '\n' ? len - 1 : len), what = line;
+            size_t slash = line.find("GET /");
+            if (slash != std::string::npos)
+                what = line.substr(slash + 5, line.find(' ', slash + 5) - slash - 5);
+            got += std::to_string(log_current(r)) + ":" + what + " ";
+        }
+    }
+    close_log(r);
+    return got;
+}
+
+}  // namespace
+
+// At every line the oldest of the logs' next lines comes; each log keeps its
+// own order; equal times take the log named first; a line without a time
+// goes with the line before it in its log, or first.
+TEST(LogReader, LogsMergedByTime)
+{
+    static const struct {
+        const char *name;
+        std::vector<std::string> logs;
+        const char *want;
+    } cases[] = {
+        {"newest named first",
+         {at("18 00:00:00", "c") + at("18 00:00:01", "d"),
+          at("17 10:00:00", "a") + at("17 23:59:59", "b")},
+         "+0 +1 1:a 1:b -1 0:c 0:d -0 "},
+        {"two servers, equal times to the log named first",
+         {at("17 10:00:00", "a1") + at("17 10:00:02", "a2") + at("17 10:00:02", "a3"),
+          at("17 10:00:01", "b1") + at("17 10:00:02", "b2") + at("17 10:00:03", "b3")},
+         "+0 +1 0:a1 1:b1 0:a2 0:a3 -0 1:b2 1:b3 -1 "},
+        {"a log out of order stays in its order",
+         {at("17 10:00:05", "a1") + at("17 10:00:01", "a2") + at("17 10:00:06", "a3"),
+          at("17 10:00:03", "b1") + at("17 10:00:04", "b2")},
+         "+0 +1 1:b1 1:b2 -1 0:a1 0:a2 0:a3 -0 "},
+        {"lines without a time",
+         {"#header\n" + at("17 10:00:05", "a1") + "junk\n" + at("17 10:00:07", "a2"),
+          at("17 10:00:01", "b1") + at("17 10:00:06", "b2") + "junk b\n"},
+         "+0 +1 0:#header 1:b1 0:a1 0:junk 1:b2 1:junk b -1 0:a2 -0 "},
+        {"an empty log and one without a line feed",
+         {"", at("17 10:00:01", "b1") + "tail"}, "+0 -0 +1 1:b1 1:tail -1 "},
+    };
+    temp_dir t;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < c.logs.size(); i++) {
+            names.push_back(t.path + "/" + std::to_string(i) + ".log");
+            write_file(names.back(), c.logs[i]);
+        }
+        EXPECT_EQ(steps_over(names), c.want);
+    }
+}
+
+// A log named again, or a copy of one named before it that has grown, is
+// the same log: it begins when that one ends and goes on after it.
+TEST(LogReader, SameLogNamedTwiceGoesOnFromItself)
+{
+    temp_dir t;
+    const std::string head = at("17 10:00:01", "a") + at("17 10:00:02", "b");
+    write_file(t.path + "/access.log", head);
+    write_file(t.path + "/grown.log", head + at("17 10:00:03", "c"));
+    write_file(t.path + "/other.log", at("17 10:00:00", "x") + at("17 10:00:09", "y"));
+    const std::string a = t.path + "/access.log", g = t.path + "/grown.log",
+                      o = t.path + "/other.log";
+    EXPECT_EQ(steps_over({a, a}), "+0 0:a 0:b -0 +1 -1 ");
+    EXPECT_EQ(steps_over({a, o, g}), "+0 +1 1:x 0:a 0:b -0 +2 2:c -2 1:y -1 ");
+}
+
+// Logs past the number that may be open at once are put aside and opened
+// again where they stopped, plain ones by a seek and compressed ones by
+// reading up to there: forty logs whose lines alternate among all of them
+// still come in time order, each line once.
+TEST(LogReader, ManyLogsInterleavedComeInTimeOrder)
+{
+    enum { LOGS = 40, LINES = 30 };
+    temp_dir t;
+    std::vector<std::string> names;
+    std::string want;
+    for (int i = 0; i < LOGS; i++) {
+        std::string text;
+        for (int k = 0; k < LINES; k++) {
+            int sec = k * LOGS + (LOGS - 1 - i);  // log 39 has the first line, log 0 the 40th
+            char when[16], what[16];
+            snprintf(when, sizeof when, "17 %02d:%02d:%02d", sec / 3600, sec / 60 % 60, sec % 60);
+            snprintf(what, sizeof what, "%d-%d", i, k);
+            text += at(when, what);
+        }
+        names.push_back(t.path + "/" + std::to_string(i) + (i % 3 == 0 ? ".log.gz" : ".log"));
+        write_file(names.back(), i % 3 == 0 ? gzip_of(text) : text);
+    }
+    for (int i = 0; i < LOGS; i++)
+        want += "+" + std::to_string(i) + " ";
+    for (int k = 0; k < LINES; k++)
+        for (int i = LOGS - 1; i >= 0; i--)
+            want += std::to_string(i) + ":" + std::to_string(i) + "-" + std::to_string(k) + " " +
+                    (k == LINES - 1 ? "-" + std::to_string(i) + " " : "");
+    EXPECT_EQ(steps_over(names), want);
+    ASSERT_EQ(log_position_count, LOGS);
+    for (int i = 0; i < LOGS; i++) {
+        EXPECT_EQ(log_positions[LOGS - 1 - i].name, names[LOGS - 1 - i]) << "ended in time order";
+        EXPECT_EQ(log_positions[i].lines, (uint64_t)LINES);
+    }
 }
