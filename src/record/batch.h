@@ -68,7 +68,6 @@ struct rec_batch {
     uint64_t skipped;     // starts_log: the lines of the log counted before
     int start;            // starts_log: LOG_NEW, LOG_RESUMED, ...
     const char *name;     // starts_log: the log's name (the reader's, valid to the end)
-    const char *ended;    // ends_log: the name of the log that ends
     int damaged;          // ends_log: it could not be read to its end
     double share;         // the share of the logs read when the batch was cut
     // What the reader, the worker, the main thread and each part said.
@@ -81,6 +80,7 @@ struct rec_batch {
     // Last, so that the fields the threads share keep their cache lines.
     int refused;             // starts_log: the log is not of the run's format (nothing of it read)
     uint64_t failed_number;  // refused: the first line that failed, in raw, and its number
+    const char *ended;       // ends_log: the name of the log that ends
 };
 
 // The key of what is said about line i of batch b at the step.
