@@ -55,8 +55,9 @@ int fill_record(const line_fields *lf);
 // The time of the record fill_record would make of the fields, as
 // line_time gives it (formats.h): 1 and *t, or 0 when they have none.
 int time_of_fields(const line_fields *lf, int64_t *t);
-// The same for a date written "dd/Mmm/yyyy:hh:mm:ss" at p (before end).
-int clf_time(const char *p, const char *end, int64_t *t);
+// The same for the first "[dd/Mmm/yyyy:hh:mm:ss" of line[0..len): a Common
+// or combined line's date, and Apache's %t wherever it stands.
+int bracket_time(const char *line, size_t len, int64_t *t);
 // The time of a Caddy line, from its "ts" alone (format_json.cpp).
 int json_line_time(const char *line, size_t len, int64_t *t);
 

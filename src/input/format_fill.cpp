@@ -297,18 +297,83 @@ static int seconds_of(civil c, int64_t *t)
     return 1;
 }
 
-int clf_time(const char *p, const char *end, int64_t *t)
+// Two digits at p, or -1.
+static int two_digits(const char *p)
 {
-    civil c = {};
-    if (end - p < 20 || p[2] != '/' || p[6] != '/' || p[11] != ':' || p[14] != ':' ||
-        p[17] != ':' || !digits_at(p, end, 2, &c.day) || !digits_at(p + 7, end, 4, &c.year) ||
-        !digits_at(p + 12, end, 2, &c.hour) || !digits_at(p + 15, end, 2, &c.min) ||
-        !digits_at(p + 18, end, 2, &c.sec))
-        return 0;
+    unsigned a = (unsigned)(p[0] - '0'), b = (unsigned)(p[1] - '0');
+    return a > 9 || b > 9 ? -1 : (int)(a * 10 + b);
+}
+
+// The month of the three letters at p, 1 to 12, or 0: compared as one number
+// each, since every line of a log in several is dated by this.
+static int month_at(const char *p)
+{
+    static const uint32_t months[12] = {
+        'J' | 'a' << 8 | 'n' << 16, 'F' | 'e' << 8 | 'b' << 16, 'M' | 'a' << 8 | 'r' << 16,
+        'A' | 'p' << 8 | 'r' << 16, 'M' | 'a' << 8 | 'y' << 16, 'J' | 'u' << 8 | 'n' << 16,
+        'J' | 'u' << 8 | 'l' << 16, 'A' | 'u' << 8 | 'g' << 16, 'S' | 'e' << 8 | 'p' << 16,
+        'O' | 'c' << 8 | 't' << 16, 'N' | 'o' << 8 | 'v' << 16, 'D' | 'e' << 8 | 'c' << 16};
+    uint32_t k = (uint32_t)(uint8_t)p[0] | (uint32_t)(uint8_t)p[1] << 8 | (uint32_t)(uint8_t)p[2] << 16;
     for (int i = 0; i < 12; i++)
-        if (memcmp(p + 3, month_abbr[i], 3) == 0)
-            c.month = i + 1;
-    return seconds_of(c, t);
+        if (months[i] == k)
+            return i + 1;
+    return 0;
+}
+
+// The day of the last date read, as its text "dd/Mmm/yyyy" and its seconds:
+// the lines of a log come day by day, and all of them are dated when several
+// logs are read together.
+static __thread char day_text[11];
+static __thread int64_t day_seconds = -1;
+
+static int clf_time(const char *p, const char *end, int64_t *t)
+{
+    if (end - p < 20 || p[2] != '/' || p[6] != '/' || p[11] != ':' || p[14] != ':' || p[17] != ':')
+        return 0;
+    int hour = two_digits(p + 12), min = two_digits(p + 15), sec = two_digits(p + 18);
+    if (hour < 0 || min < 0 || min > 59 || sec < 0 || sec > 59)
+        return 0;
+    if (hour > 23)
+        hour = 0;
+    if (day_seconds < 0 || memcmp(p, day_text, sizeof day_text) != 0) {
+        int y1 = two_digits(p + 7), y2 = two_digits(p + 9);
+        civil c = {y1 * 100 + y2, month_at(p + 3), two_digits(p), 0, 0, 0, 0};
+        if (y1 < 0 || y2 < 0 || !seconds_of(c, &day_seconds)) {
+            day_seconds = -1;
+            return 0;
+        }
+        memcpy(day_text, p, sizeof day_text);
+    }
+    *t = day_seconds + (hour * 60 + min) * 60 + sec;
+    return 1;
+}
+
+// The first "[" in p[0..end), or null: sixteen bytes at a time inline, since
+// it stands a few dozen bytes into the line, where a call costs more than
+// the search.
+static const char *find_bracket(const char *p, const char *end)
+{
+#ifdef STATMILL_SSE2
+    const __m128i bracket = _mm_set1_epi8('[');
+    for (; end - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)p);
+        unsigned m = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, bracket));
+        if (m != 0)
+            return p + __builtin_ctz(m);
+    }
+#endif
+    return (const char *)memchr(p, '[', (size_t)(end - p));
+}
+
+// The first "[dd/Mmm/yyyy:hh:mm:ss" of the line: a Common or combined date,
+// and Apache's %t wherever it stands.
+int bracket_time(const char *line, size_t len, int64_t *t)
+{
+    const char *end = line + len;
+    for (const char *p = line; (p = find_bracket(p, end)) != nullptr;)
+        if (clf_time(++p, end, t))
+            return 1;
+    return 0;
 }
 
 int time_of_fields(const line_fields *lf, int64_t *t)

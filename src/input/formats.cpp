@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/settings.h"
+
 #include "input/format_fields.h"
 #include "input/logrec.h"
 
@@ -274,17 +275,6 @@ int parse_line()
     line_fields lf;
     return match_line(tmp_buf, tmp_buf_len, line_layout, &lf) && fill_record(&lf) ? PARSE_RECORD
                                                                                   : PARSE_BAD;
-}
-
-// The first "[dd/Mmm/yyyy:hh:mm:ss" of the line: a Common or combined date,
-// and Apache's %t wherever it stands.
-static int bracket_time(const char *line, size_t len, int64_t *t)
-{
-    const char *end = line + len;
-    for (const char *p = line; (p = (const char *)memchr(p, '[', (size_t)(end - p))) != nullptr;)
-        if (clf_time(++p, end, t))
-            return 1;
-    return 0;
 }
 
 int line_time(const char *line, size_t len, int layout, int64_t *t)

@@ -128,8 +128,10 @@ int open_source(log_source *s, int fd, int owns_fd)
     s->kind = source_kind_of(s->raw, s->raw_end);
     if (start_codec(s) != 0)
         return 1;
-    if (s->kind != SOURCE_PLAIN && source_decode_ahead)
+    // A plain file's thread starts at the first read, after any seek.
+    if (source_decode_ahead && s->kind != SOURCE_PLAIN)
         start_ahead(s);
+    s->ahead_wanted = source_decode_ahead && s->kind == SOURCE_PLAIN;
     return 0;
 }
 
@@ -284,10 +286,11 @@ static long read_compressed(log_source *s, char *buf, size_t cap)
 // ---------------------------------------------------------------- decoding ahead
 //
 // The decoding thread fills a ring of chunks with what read_compressed
-// gives, in order; a chunk of no bytes ends the stream (its end, or the
-// damage, which the thread notes in the source before it hands that chunk
-// on). read_source copies from the chunks. The thread alone touches the
-// codec and the raw bytes until it is joined.
+// gives (or, for a plain file, the bytes read from it), in order; a chunk of
+// no bytes ends the stream (its end, or the damage, which the thread notes
+// in the source before it hands that chunk on). read_source copies from the
+// chunks. The thread alone touches the file's offset, the codec and the raw
+// bytes until it is joined.
 
 enum { AHEAD_CHUNKS = 4, AHEAD_CHUNK = 1 << 19 };
 
@@ -309,7 +312,7 @@ static void *decode_ahead_main(void *arg)
 {
     log_source *s = (log_source *)arg;
     decode_ahead *a = s->ahead;
-    pthread_setname_np(pthread_self(), "statmill-inflate");
+    pthread_setname_np(pthread_self(), s->kind == SOURCE_PLAIN ? "statmill-fetch" : "statmill-inflate");
     for (uint64_t k = 0;; k++) {
         if (k >= AHEAD_CHUNKS &&
             wait_until(&a->moved, &a->taken, k - AHEAD_CHUNKS + 1, &a->stop) <
@@ -318,7 +321,8 @@ static void *decode_ahead_main(void *arg)
         char *c = a->chunk[k % AHEAD_CHUNKS];
         size_t len = 0;
         while (len < AHEAD_CHUNK) {
-            long n = read_compressed(s, c + len, AHEAD_CHUNK - len);
+            long n = s->kind == SOURCE_PLAIN ? read_plain(s, c + len, AHEAD_CHUNK - len)
+                                             : read_compressed(s, c + len, AHEAD_CHUNK - len);
             if (n <= 0)
                 break;
             len += (size_t)n;
@@ -397,6 +401,12 @@ static long read_ahead_chunks(log_source *s, char *buf, size_t cap)
 
 long read_source(log_source *s, char *buf, size_t cap)
 {
+    if (s->ahead_wanted) {
+        s->ahead_wanted = 0;
+        start_ahead(s);
+    }
+    if (s->ahead != nullptr)
+        return read_ahead_chunks(s, buf, cap);
     if (s->kind == SOURCE_PLAIN)
         return read_plain(s, buf, cap);
     if (s->ahead != nullptr)
@@ -429,7 +439,13 @@ void close_source(log_source *s)
 
 int seek_source(log_source *s, uint64_t offset)
 {
-    if (s->kind != SOURCE_PLAIN || lseek(s->fd, (off_t)offset, SEEK_SET) != (off_t)offset)
+    if (s->kind != SOURCE_PLAIN)
+        return 1;
+    if (s->ahead != nullptr) {  // what it read ahead is not wanted: it starts again there
+        stop_ahead(s);
+        s->ahead_wanted = 1;
+    }
+    if (lseek(s->fd, (off_t)offset, SEEK_SET) != (off_t)offset)
         return 1;
     s->raw_pos = s->raw_end = 0;
     s->consumed = offset;

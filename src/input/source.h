@@ -22,13 +22,16 @@ struct log_source {
     int member_start;    // ISA-L: the next bytes begin a gzip member
     unsigned char *raw;  // compressed bytes waiting for the decoder
     size_t raw_pos, raw_end;
-    struct decode_ahead *ahead;  // a compressed stream decoded by a thread of its own
+    struct decode_ahead *ahead;  // the stream read or decoded by a thread of its own
+    int ahead_wanted;            // a plain file: that thread starts at the first read
 };
 
-// While set (by the threaded record path), a compressed stream opened is
-// decoded by a thread of its own, ahead of read_source, which then only
-// copies what that thread decoded: the decoding runs beside the cutting of
-// lines instead of before it. What is read is the same, damage included.
+// While set (by the threaded record path), a stream opened is read (a plain
+// file, from its first read on) or decoded (a compressed one) by a thread of
+// its own, ahead of read_source, which then only copies what that thread
+// read: the reading and decoding run beside the cutting of lines instead of
+// before it, so that the thread that cuts them has the time to date the
+// lines of several logs. What is read is the same, damage included.
 extern int source_decode_ahead;
 
 // gzip_isal_built: 1 when the build found ISA-L. gzip_use_isal: gzip streams
