@@ -9,6 +9,7 @@
 #include "persist/state.h"
 #include "record/agent_kinds.h"
 #include "record/process.h"
+#include "record/steps.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
@@ -37,5 +38,6 @@ void reset_run()
     reset_run_logs();
     months_closed = month_unwritten = 0;
     earlier_recs = earlier_records{};
+    reset_logs_back();
     state_left_alone = state_refused = 0;
 }

@@ -2,6 +2,7 @@
 #include "record/loop.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/say.h"
@@ -58,6 +59,36 @@ int say_rejected_line(uint64_t line)
         say_warning("\n");
     }
     return 0;
+}
+
+// The logs of the run told to go back in time, by their index.
+static uint8_t *logs_told;
+static int logs_told_cap;
+
+void say_log_back(int log, const char *name, uint64_t line)
+{
+    if (log < 0)
+        return;
+    if (log >= logs_told_cap) {
+        int cap = log + 16;
+        uint8_t *grown = (uint8_t *)realloc(logs_told, (size_t)cap);
+        if (grown == nullptr)
+            return;
+        memset(grown + logs_told_cap, 0, (size_t)(cap - logs_told_cap));
+        logs_told = grown;
+        logs_told_cap = cap;
+    }
+    if (logs_told[log])
+        return;
+    logs_told[log] = 1;
+    say_warning("%s %s, %s %llu\n", say_text(msg_log_back), name, say_text(msg_state_line),
+                (unsigned long long)line);
+}
+
+void reset_logs_back()
+{
+    if (logs_told != nullptr)
+        memset(logs_told, 0, (size_t)logs_told_cap);
 }
 
 enum { LOOK_AHEAD_BYTES = 512 };  // where the host of the next line is looked for
@@ -128,6 +159,8 @@ int record_loop(log_reader *r)
                     return LOOP_NEW_MONTH;
                 if (done == RECORD_EARLIER)
                     note_earlier_record(log_name(r), log_line_number(r));
+                if (done == RECORD_EARLIER || done == RECORD_BACK)
+                    say_log_back(log_current(r), log_name(r), log_line_number(r));
             }
         }
         if (tick)

@@ -147,17 +147,24 @@ static int count_line(rec_batch *b, int i)
         ign_rec++;
         return RECORD_DONE;
     }
-    switch (advance_time(&r->time)) {
+    int step = advance_time(&r->time);
+    switch (step) {
     case TIME_NEW_MONTH:
         return RECORD_NEW_MONTH;
     case TIME_EARLIER:
         ign_rec++;
         note_earlier_record(log_name_at(pipe_line.reader, b->line[i].log), b->line[i].number);
-        return RECORD_DONE;
+        break;
     default:
         count_batch_record(b, i);
-        return RECORD_DONE;
+        break;
     }
+    if (step == TIME_EARLIER || step == TIME_BACK) {
+        say_key = line_key(b, i, SAY_STEPS - 1);  // after all else said about the line
+        say_log_back(b->line[i].log, log_name_at(pipe_line.reader, b->line[i].log),
+                     b->line[i].number);
+    }
+    return RECORD_DONE;
 }
 
 int threaded_loop()

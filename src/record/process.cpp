@@ -143,7 +143,7 @@ static int older_record(rec_time *t, long long behind)
             f_day = t->day;  // a day before the first one counted (a restored month)
         if (t->day > l_day)
             l_day = t->day;  // only a state file of odd days puts one past it
-        return TIME_COUNTED;
+        return behind > LATE_SECONDS ? TIME_BACK : TIME_COUNTED;
     }
     if (behind > LATE_SECONDS)
         return TIME_EARLIER;
@@ -304,7 +304,8 @@ int process_record()
         ign_rec++;
         return RECORD_DONE;
     }
-    switch (advance_time(&t)) {
+    int step = advance_time(&t), t_back = step == TIME_BACK;
+    switch (step) {
     case TIME_NEW_MONTH:
         waiting_time = t;
         return RECORD_NEW_MONTH;
@@ -313,7 +314,7 @@ int process_record()
         return RECORD_EARLIER;
     default:
         count_record(&t);
-        return RECORD_DONE;
+        return t_back ? RECORD_BACK : RECORD_DONE;
     }
 }
 

@@ -9,7 +9,7 @@
 extern const char *const log_month[12];  // "Jan".."Dec", for reading log dates
 
 // What process_record leaves to its caller.
-enum { RECORD_DONE = 0, RECORD_NEW_MONTH = 1, RECORD_EARLIER = 2 };
+enum { RECORD_DONE = 0, RECORD_NEW_MONTH = 1, RECORD_EARLIER = 2, RECORD_BACK = 3 };
 // Processes log_rec as parse_record has just filled it (log_len included):
 // date, duplicate check, cleanup, time bookkeeping with hour and day close,
 // ignore lists, counting. RECORD_DONE: the record is counted, or dropped as
@@ -20,7 +20,9 @@ enum { RECORD_DONE = 0, RECORD_NEW_MONTH = 1, RECORD_EARLIER = 2 };
 // RECORD_EARLIER: the record belongs to an earlier month than the one
 // tallied, more than an hour older than the current time, and is not
 // counted (it counts as ignored); the caller notes it with
-// note_earlier_record.
+// note_earlier_record. RECORD_BACK: the record is counted, but it is more
+// than an hour older than the current time; the caller tells its log with
+// say_log_back (as for RECORD_EARLIER).
 int process_record();
 void count_waiting_record();
 

@@ -22,6 +22,14 @@ void drop_oversized_line(log_reader *r, const char *part, size_t len);
 // for a bad line, counted as bad.
 int say_rejected_line(uint64_t number);
 
+// A record of the log at index log of the run (input/reader.h), named name,
+// at line, more than an hour older than the time reached (TIME_BACK or
+// TIME_EARLIER): the warning that its log goes back in time, once for each
+// log of the run.
+void say_log_back(int log, const char *name, uint64_t line);
+// Forgets the logs told about, for the next run.
+void reset_logs_back();
+
 // 1 when VirtualHost names hosts and the record just parsed is of another
 // (a record of a format without virtual hosts is never refused).
 int vhost_refused();
@@ -42,13 +50,16 @@ enum {
     TIME_COUNTED = 0,    // it is counted in the current month, at *t
     TIME_NEW_MONTH = 1,  // it begins a new month
     TIME_EARLIER = 2,    // it belongs to an earlier month, more than an hour back: not counted
+    TIME_BACK = 3,       // it is counted at *t, its day and hour, more than an hour back
 };
 // Moves the current hour and day forward to the record's, closing them; the
 // time never moves back. A record older than the current time closes
 // nothing: one of the current month is counted under its own day and hour,
 // one of the month just closed at most an hour older is first moved to the
 // current time, in *t, and counted there, and one further back is
-// TIME_EARLIER. TIME_NEW_MONTH: the caller closes the month before the
+// TIME_EARLIER. A record more than an hour older than the current time (of
+// the current month: TIME_BACK, or TIME_EARLIER) means its log went back in
+// time, since the logs are read merged in time order. TIME_NEW_MONTH: the caller closes the month before the
 // record is counted (hour and day close first, so the closed month's report
 // holds its last day's distinct sites and its last hour's peak); the caller
 // then calls begin_new_month.

@@ -376,20 +376,21 @@ TEST(RunTimeOrder, NoRecordBeginsAMonthAgain)
         const char *history;    // statmill.hist
         const char *left_out;   // the message's count and where the first was; null: none
         const char *reports;    // the months whose reports were written, in order
+        int back;               // the line where the log first goes back more than an hour
     } cases[] = {
         {"a request of 31 May logged among the lines of 1 June",
          minutes("may", 31, "May", 2015, 20, 30) + minutes("jun", 1, "Jun", 2015, 2, 20) +
              at("late", "31/May/2015:23:30:00") + minutes("more", 1, "Jun", 2015, 3, 10),
          "5 2015 30 30 30 29 31 31\n6 2015 30 30 30 29 1 1\n", "1, the first in access.log, line 51 (the month being counted: June 2015)\n",
-         "May June "},
+         "May June ", 51},
         {"a line of 1970 in June", minutes("a", 10, "Jun", 2015, 8, 10) +
              at("x", "01/Jan/1970:00:00:00") + minutes("b", 12, "Jun", 2015, 8, 10),
-         "6 2015 20 20 20 20 10 12\n", "1, the first in access.log, line 11 (the month being counted: June 2015)\n", "June "},
+         "6 2015 20 20 20 20 10 12\n", "1, the first in access.log, line 11 (the month being counted: June 2015)\n", "June ", 11},
         {"the same month of the next year", minutes("a", 20, "May", 2015, 8, 10) +
              minutes("b", 2, "May", 2016, 8, 5) + at("late", "21/May/2015:08:00:00"),
-         "5 2016 5 5 5 5 2 2\n", "1, the first in access.log, line 16 (the month being counted: May 2016)\n", "May May "},
+         "5 2016 5 5 5 5 2 2\n", "1, the first in access.log, line 16 (the month being counted: May 2016)\n", "May May ", 16},
         {"20,000 lines between May and June", alternating, "5 2015 1 1 1 1 1 1\n6 2015 10000 10000 50 9766 1 28\n",
-         "9999, the first in access.log, line 3 (the month being counted: June 2015)\n", "May June "},
+         "9999, the first in access.log, line 3 (the month being counted: June 2015)\n", "May June ", 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -400,7 +401,11 @@ TEST(RunTimeOrder, NoRecordBeginsAMonthAgain)
         run_result r = run_en(t.path + "/work", {"-n", "h", "access.log"}, opt);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.files["statmill.hist"], c.history);
-        std::string said = "Warning: Records of an earlier month left out: ";
+        // The log going back is told where it does, once; the records left
+        // out at the end.
+        std::string said = "Warning: Log goes back in time by more than an hour: access.log, line " +
+                           std::to_string(c.back) +
+                           "\nWarning: Records of an earlier month left out: ";
         EXPECT_EQ(r.err, c.left_out == nullptr ? "" : said + c.left_out);
         std::string reports;
         for (const std::string &l : lines_of(r.out))

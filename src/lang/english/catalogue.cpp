@@ -86,6 +86,7 @@ const char *const msg_fmt_is = "is a record of the log format";
 const char *const msg_fmt_example = "A line of that format:";
 const char *const msg_fmt_failed = "The first line that is not, line";
 const char *const msg_vhost_unused = "Warning: VirtualHost is not used, the log format has no virtual host:";
+const char *const msg_log_back = "Warning: Log goes back in time by more than an hour:";
 const char *const msg_early_recs = "Warning: Records of an earlier month left out:";
 const char *const msg_early_first = "the first in";
 const char *const msg_early_month = "the month being counted:";

@@ -89,6 +89,7 @@ const char *const msg_fmt_is = "ist ein Eintrag im Log-Format";
 const char *const msg_fmt_example = "Eine Zeile dieses Formats:";
 const char *const msg_fmt_failed = "Die erste Zeile, die keiner ist, Zeile";
 const char *const msg_vhost_unused = "Warnung: VirtualHost wird nicht benutzt, das Log-Format hat keinen virtuellen Host:";
+const char *const msg_log_back = "Warnung: Logdatei geht mehr als eine Stunde in der Zeit zur\x81" "ck:";
 const char *const msg_early_recs = "Warnung: Eintr\x84ge eines fr\x81heren Monats ausgelassen:";
 const char *const msg_early_first = "der erste in";
 const char *const msg_early_month = "der gez\x84hlte Monat:";
