@@ -155,6 +155,20 @@ std::string tied_log(bool huge)
     return out;
 }
 
+// Every n-th line of the log from its k-th on: one of n servers' logs.
+std::string dealt(const std::string &log, size_t k, size_t n)
+{
+    std::string out;
+    size_t i = 0;
+    for (size_t at = 0; at < log.size(); i++) {
+        size_t end = log.find('\n', at) + 1;
+        if (i % n == k)
+            out += log.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
 struct run_case {
     const char *name;
     std::vector<std::string> args;  // before the -j option
@@ -246,6 +260,12 @@ TEST(RunThreads, SameFilesAndConsoleAsOneThread)
          {{"a.log", log.substr(0, log.size() / 2)},
           {"b.log.gz", gzip_of(sample_lines()[0] + sample_lines()[1]).substr(0, 30)},
           {"c.log", log.substr(log.size() / 2)}},
+         ""},
+        {"several logs merged, out of order, with bad and cut lines",
+         {"-p", "c.log", "b.log.gz", "a.log"},
+         {{"a.log", dealt(disorderly_log(), 0, 3)},
+          {"b.log.gz", gzip_of(dealt(disorderly_log(), 1, 3))},
+          {"c.log", dealt(disorderly_log(), 2, 3)}},
          ""},
         {"more threads than lines", {}, {{"access.log", sample_lines()[0] + sample_lines()[1]}},
          ""},
