@@ -42,10 +42,18 @@ struct span {
 };
 
 // The fields found in one line; a field not found has n == 0 (taken as "-").
+// Fields a matcher may give as numbers instead of as text (line_fields).
+enum { NUMBER_STATUS, NUMBER_SIZE, NUMBER_EPOCH, NUMBERS };
+
 struct line_fields {
     span f[F_COUNT];
     uint8_t agent_plus;     // "+" in the agent is a blank (W3C)
     uint8_t agent_escaped;  // the agent is %-escaped (CloudFront)
+    // The fields read as numbers (Caddy's JSON), which stand for their text:
+    // bit 1 << k for number[k] (the status, the size, the seconds of the
+    // time since 1970 UTC).
+    uint8_t numbers;
+    uint64_t number[NUMBERS];
 };
 
 // Fills log_rec, log_len and log_vhost from the fields. 1 for a record, 0

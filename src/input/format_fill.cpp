@@ -249,32 +249,65 @@ static int read_iso(span s, civil *c)
     return 1;
 }
 
-// Seconds since 1970 (a fraction after them is dropped), as a UTC date.
-static int read_epoch(span s, civil *c)
+// The day of the last time given in seconds, kept with its date: the lines
+// of a log come day by day.
+static __thread int64_t epoch_day = -1;
+static __thread int epoch_year, epoch_month, epoch_mday;
+
+// Seconds since 1970 as a UTC date; 0 from the year 10000 on.
+static int epoch_date(uint64_t t, civil *c)
 {
-    const char *p = s.p, *end = s.p + s.n;
-    int64_t t = 0;
-    int any = 0;
-    while (p < end && *p >= '0' && *p <= '9' && t < 1000000000000LL) {
-        t = t * 10 + (*p++ - '0');
-        any = 1;
-    }
-    if (!any || (p < end && *p != '.') || t >= 253402300800LL)  // year 10000
+    if (t >= 253402300800ULL)
         return 0;
-    int64_t days = t / 86400, secs = t % 86400;
-    // Days since 1970-01-01 to a civil date (the proleptic Gregorian calendar).
-    days += 719468;
-    int64_t era = days / 146097, doe = days - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
-    c->day = (int)(doy - (153 * mp + 2) / 5 + 1);
-    c->month = (int)(mp < 10 ? mp + 3 : mp - 9);
-    c->year = (int)(yoe + era * 400 + (c->month <= 2));
+    int64_t days = (int64_t)(t / 86400), secs = (int64_t)(t % 86400);
+    if (days != epoch_day) {
+        // Days since 1970-01-01 to a civil date (the proleptic Gregorian calendar).
+        int64_t d = days + 719468;
+        int64_t era = d / 146097, doe = d - era * 146097;
+        int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+        epoch_mday = (int)(doy - (153 * mp + 2) / 5 + 1);
+        epoch_month = (int)(mp < 10 ? mp + 3 : mp - 9);
+        epoch_year = (int)(yoe + era * 400 + (epoch_month <= 2));
+        epoch_day = days;
+    }
+    c->year = epoch_year;
+    c->month = epoch_month;
+    c->day = epoch_mday;
     c->hour = (int)(secs / 3600);
     c->min = (int)(secs / 60 % 60);
     c->sec = (int)(secs % 60);
     c->zone_minutes = 0;
     return 1;
+}
+
+// Seconds since 1970 as text (a fraction after them is dropped), as a UTC date.
+static int read_epoch(span s, civil *c)
+{
+    const char *p = s.p, *end = s.p + s.n;
+    uint64_t t = 0;
+    int any = 0;
+    while (p < end && *p >= '0' && *p <= '9' && t < 1000000000000ULL) {
+        t = t * 10 + (uint64_t)(*p++ - '0');
+        any = 1;
+    }
+    if (!any || (p < end && *p != '.'))
+        return 0;
+    return epoch_date(t, c);
+}
+
+// The time given in seconds since 1970, as a number or as text, as a UTC date.
+static int read_seconds(const line_fields *lf, civil *c)
+{
+    if (lf->numbers & (1 << NUMBER_EPOCH))
+        return epoch_date(lf->number[NUMBER_EPOCH], c);
+    return read_epoch(lf->f[F_TIME_EPOCH], c);
+}
+
+// 1 when the line gives its time in seconds since 1970.
+static int has_seconds(const line_fields *lf)
+{
+    return (lf->numbers & (1 << NUMBER_EPOCH)) || lf->f[F_TIME_EPOCH].n > 0;
 }
 
 // Days from 1 March of year 0 to the date; only differences and order count.
@@ -387,8 +420,8 @@ int time_of_fields(const line_fields *lf, int64_t *t)
     int ok = 0;
     if ((raw = lf->f[F_TIME_ISO]).n > 0)
         ok = read_iso(raw, &c);
-    else if ((raw = lf->f[F_TIME_EPOCH]).n > 0)
-        ok = read_epoch(raw, &c);
+    else if (has_seconds(lf))
+        ok = read_seconds(lf, &c);
     else if ((raw = lf->f[F_DATE]).n > 0) {
         span tm = lf->f[F_TIME];
         ok = read_ymd(raw.p, raw.p + raw.n, &c) && read_hms(tm.p, tm.p + tm.n, &c);
@@ -416,11 +449,12 @@ static int fill_date(const line_fields *lf)
                                      msg_big_date);
         return 1;
     }
-    if ((raw = lf->f[F_TIME_ISO]).n > 0)
+    if ((raw = lf->f[F_TIME_ISO]).n > 0) {
         ok = read_iso(raw, &c);
-    else if ((raw = lf->f[F_TIME_EPOCH]).n > 0)
-        ok = read_epoch(raw, &c);
-    else if ((raw = lf->f[F_DATE]).n > 0) {
+    } else if (has_seconds(lf)) {
+        raw = lf->f[F_TIME_EPOCH];
+        ok = read_seconds(lf, &c);
+    } else if ((raw = lf->f[F_DATE]).n > 0) {
         span t = lf->f[F_TIME];
         ok = read_ymd(raw.p, raw.p + raw.n, &c) && read_hms(t.p, t.p + t.n, &c);
     } else {
@@ -626,8 +660,14 @@ int fill_record(const line_fields *lf)
                                  msg_big_host);
     log_len.url = fill_field(BUILD_URL, lf, log_rec.url, sizeof log_rec.url, msg_big_req);
     span st = lf->f[F_STATUS];
-    log_rec.resp_code = given(st) ? atoi_span(st.p, st.p + st.n) : 0;
-    log_rec.xfer_size = number_of(lf->f[F_SIZE]);
+    if (lf->numbers & (1 << NUMBER_STATUS)) {
+        uint64_t code = lf->number[NUMBER_STATUS];  // held as atoi_span holds it
+        log_rec.resp_code = code > 2147483647 ? 2147483647 : (int)code;
+    } else {
+        log_rec.resp_code = given(st) ? atoi_span(st.p, st.p + st.n) : 0;
+    }
+    log_rec.xfer_size = lf->numbers & (1 << NUMBER_SIZE) ? lf->number[NUMBER_SIZE]
+                                                          : number_of(lf->f[F_SIZE]);
 
     log_len.refer = fill_field(BUILD_REFER, lf, log_rec.refer, sizeof log_rec.refer, msg_big_ref);
     fill_agent(lf);

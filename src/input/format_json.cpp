@@ -17,12 +17,10 @@
 
 namespace od = simdjson::ondemand;
 
-// Each parsing thread's parser, its copy of the line with the room simdjson
-// reads past the end, and the numbers found, as text.
+// Each parsing thread's parser, and its copy of a line too long to be read in
+// the thread's line buffer with the room simdjson reads past the end.
 static thread_local od::parser json_parser;
 static __thread char json_line[LOG_LINE_SIZE + simdjson::SIMDJSON_PADDING];
-enum { NUMBER_SIZE = 32 };
-static __thread char json_ts[NUMBER_SIZE], json_status[NUMBER_SIZE], json_size[NUMBER_SIZE];
 
 static span span_of(std::string_view s) { return span{s.data(), s.size()}; }
 
@@ -50,20 +48,6 @@ template <size_t N> static field_id key_id(od::raw_json_string key, const key_na
 
 // Names of the top level that are no field of the record.
 enum : uint8_t { KEY_REQUEST = F_COUNT, KEY_HEADERS };
-
-// A number as text in out; its span.
-static span number_text(char *out, uint64_t v)
-{
-    char digits[24];
-    size_t n = 0;
-    do {
-        digits[n++] = (char)('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    for (size_t i = 0; i < n; i++)
-        out[i] = digits[n - 1 - i];
-    return span{out, n};
-}
 
 // The first string of a header's list (or the header itself when it is a string).
 static int first_string(od::value v, std::string_view *s)
@@ -142,6 +126,13 @@ static int read_request(od::value v, line_fields *lf)
     return 0;
 }
 
+// A number as field k of the record: a count, or the seconds of a time.
+static void put_number(line_fields *lf, int k, uint64_t n)
+{
+    lf->number[k] = n;
+    lf->numbers = (uint8_t)(lf->numbers | 1 << k);
+}
+
 // The time: a number of seconds (its fraction dropped) or a date as text.
 static int read_ts(od::value v, line_fields *lf)
 {
@@ -160,21 +151,21 @@ static int read_ts(od::value v, line_fields *lf)
         return 1;
     if (!(d >= 0 && d < 253402300800.0))
         return 0;  // no time: the line is no record
-    lf->f[F_TIME_EPOCH] = number_text(json_ts, (uint64_t)d);
+    put_number(lf, NUMBER_EPOCH, (uint64_t)d);
     return 0;
 }
 
-static int read_count(od::value v, char *out, span *to)
+static int read_count(od::value v, line_fields *lf, int k)
 {
     uint64_t n;
     if (v.get_uint64().get(n) == simdjson::SUCCESS) {
-        *to = number_text(out, n);
+        put_number(lf, k, n);
         return 0;
     }
     double d;  // written as a fraction, or negative
     if (v.get_double().get(d))
         return 1;
-    *to = number_text(out, d > 0 && d < 1.8e19 ? (uint64_t)d : 0);
+    put_number(lf, k, d > 0 && d < 1.8e19 ? (uint64_t)d : 0);
     return 0;
 }
 
@@ -184,10 +175,17 @@ int match_json(const char *line, size_t len, line_fields *lf)
         len--;
     if (len == 0 || line[0] != '{' || len >= LOG_LINE_SIZE)
         return 0;
-    memcpy(json_line, line, len);
-    memset(json_line + len, 0, simdjson::SIMDJSON_PADDING);
+    // The line is in the thread's line buffer, as the parse copies it there:
+    // read in place when the room after it is enough.
+    const char *json = buffer;
+    size_t room = sizeof buffer;
+    if (len + simdjson::SIMDJSON_PADDING > room) {
+        memcpy(json_line, line, len);
+        json = json_line;
+        room = sizeof json_line;
+    }
     od::document doc;
-    if (json_parser.iterate(json_line, len, sizeof json_line).get(doc))
+    if (json_parser.iterate(json, len, room).get(doc))
         return 0;
     od::object obj;
     if (doc.get_object().get(obj))
@@ -204,17 +202,17 @@ int match_json(const char *line, size_t len, line_fields *lf)
         switch ((uint8_t)key_id(key, names)) {
         case F_TIME_EPOCH: failed = read_ts(field.value(), lf); break;
         case KEY_REQUEST: failed = read_request(field.value(), lf); break;
-        case F_STATUS: failed = read_count(field.value(), json_status, &lf->f[F_STATUS]); break;
-        case F_SIZE: failed = read_count(field.value(), json_size, &lf->f[F_SIZE]); break;
+        case F_STATUS: failed = read_count(field.value(), lf, NUMBER_STATUS); break;
+        case F_SIZE: failed = read_count(field.value(), lf, NUMBER_SIZE); break;
         default: break;
         }
         if (failed)
             return 0;
-        if (lf->f[F_STATUS].p != nullptr && lf->f[F_SIZE].p != nullptr &&
-            lf->f[F_TARGET].p != nullptr)
+        const int counts = 1 << NUMBER_STATUS | 1 << NUMBER_SIZE;
+        if ((lf->numbers & counts) == counts && lf->f[F_TARGET].p != nullptr)
             break;  // what follows (the response's headers) is not looked at
     }
-    return lf->f[F_TIME_EPOCH].n > 0 || lf->f[F_TIME_ISO].n > 0;
+    return (lf->numbers & 1 << NUMBER_EPOCH) || lf->f[F_TIME_ISO].n > 0;
 }
 
 int json_line_time(const char *line, size_t len, int64_t *t)

@@ -175,8 +175,12 @@ void format_log_start(int *layout, const char *head, size_t len, uint64_t resume
     }
 }
 
+enum { CLIENT_AFTER_REMOTE = 160 };  // where Caddy writes "client_ip" after "remote_ip"
+
 // Caddy's client: the text of "client_ip", else of "remote_ip", as the
-// line writes it (an escaped one is not looked up ahead).
+// line writes it (an escaped one is not looked up ahead). Caddy writes
+// "client_ip" right after "remote_port", so the search ends a little after
+// "remote_ip".
 static int json_peek_host(const char *next, size_t avail, size_t *at, size_t *len)
 {
     // Found by its "_", which few keys before it have: memmem costs more.
@@ -195,8 +199,11 @@ static int json_peek_host(const char *next, size_t avail, size_t *at, size_t *le
             found = p + tail_len;
             break;
         }
-        if (found == nullptr && memcmp(p - 7, "\"remote", 7) == 0)
+        if (found == nullptr && memcmp(p - 7, "\"remote", 7) == 0) {
             found = p + tail_len;
+            if (end - found > CLIENT_AFTER_REMOTE)
+                end = found + CLIENT_AFTER_REMOTE;
+        }
     }
     if (found == nullptr)
         return 0;
@@ -255,7 +262,7 @@ static int match_line(const char *line, size_t len, int layout, line_fields *lf)
         len--;
     for (span &f : lf->f)  // stores, not a string instruction, for these few bytes
         f = span{nullptr, 0};
-    lf->agent_plus = lf->agent_escaped = 0;
+    lf->agent_plus = lf->agent_escaped = lf->numbers = 0;
     switch (log_format) {
     case FMT_VHOST_COMBINED:
     case FMT_APACHE:
