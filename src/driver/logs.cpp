@@ -3,6 +3,7 @@
 
 #include "base/say.h"
 #include "base/settings.h"
+#include "base/wait.h"
 #include "driver/progress.h"
 #include "driver/run.h"
 #include "input/formats.h"
@@ -142,6 +143,22 @@ static void read_log_threaded()
 
 int run_workers;
 
+// The workers for the format of the run. A line of a format that is not
+// read in place costs a worker three to four times the parse of a combined
+// line, while the counting of its record costs the parts what it always
+// does: with the default threads, such a format gets half as many workers
+// more, as far as the processors go (on the bench's 5,000,000-line log, 6
+// workers and 4 parts took 0.53 s for Caddy's JSON and 0.38 s for an nginx
+// format string, 4 and 4 0.68 s and 0.52 s; 8 and 4, more threads than the
+// 15 processors less the reader, the main thread and a read-ahead, 0.96 s).
+static int workers_for_format()
+{
+    if (format_native || thread_count != 0)
+        return run_workers;
+    int more = run_workers + run_workers / 2, room = processors_online() - 3 - tally_threads;
+    return more < room ? more : room > run_workers ? room : run_workers;
+}
+
 void read_log(log_reader *r)
 {
     progress_start(r);
@@ -150,7 +167,7 @@ void read_log(log_reader *r)
     if (run_workers > 0)
         source_decode_ahead = 1;
     settle_log_format(r);
-    if (run_workers > 0 && threaded_start(r, run_workers) == 0) {
+    if (run_workers > 0 && threaded_start(r, workers_for_format()) == 0) {
         read_log_threaded();
         progress_end();
         return;
