@@ -3,12 +3,14 @@
 // Built with the Release build and -DSTATMILL_BENCH=ON:
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSTATMILL_BENCH=ON
 //   cmake --build build-bench --target stage_bench
-//   build-bench/bench/stage_bench LOG
+//   build-bench/bench/stage_bench LOG [FORMAT]
 // Loads LOG into memory and, for each stage, runs every line through the
 // stages up to it, three times, printing the best time in ns per line:
 //   copy   the line into the parser's buffer
-//   split  the same and the whole-line split (fmt_logrec)
-//   parse  copy and parse_record
+//   split  the same and the whole-line split (fmt_logrec; the copy alone
+//          for a format that is not read in place)
+//   parse  copy and the parse of the line in FORMAT (as -F takes it; the
+//          default, combined, is parse_record)
 //   clean  copy, parse_record and the cleanup of the record's fields
 //   hash   the same and the four names hashed as the tallies hash them
 // The difference between two rows is the cost of a stage.
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "input/formats.h"
 #include "input/logrec.h"
 #include "record/cleanup.h"
 #include "tally/hashtab.h"
@@ -50,10 +53,11 @@ static unsigned long run_stage(int stage, const char *data, const std::vector<li
         tmp_buf_len = l.len;
         sum += (unsigned char)buffer[l.len / 2];
         if (stage == SPLIT) {
-            fmt_logrec();
+            if (format_native)
+                fmt_logrec();
             continue;
         }
-        if (stage < PARSE || parse_record() == 0)
+        if (stage < PARSE || parse_line() == PARSE_BAD)
             continue;
         sum += log_len.url;
         if (stage < CLEAN)
@@ -73,12 +77,16 @@ static unsigned long run_stage(int stage, const char *data, const std::vector<li
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: stage_bench LOG\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: stage_bench LOG [FORMAT]\n");
         return 2;
     }
     reset_settings();
     verbose = 0;
+    if (set_log_format(argc == 3 ? argv[2] : "combined") != 0) {
+        fprintf(stderr, "stage_bench: no such log format: %s\n", argv[2]);
+        return 2;
+    }
     FILE *f = fopen(argv[1], "rb");
     if (f == nullptr) {
         perror(argv[1]);
