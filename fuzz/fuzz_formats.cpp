@@ -1,8 +1,9 @@
 // fuzz/fuzz_formats.cpp -- arbitrary bytes as the lines of a log in every
 // format that is not read in place: the first byte chooses the format, the
-// rest are lines, each read in the layout its "#Fields:" lines give, as the
-// record loop reads them. Every field of the record must stay within its
-// storage, terminated, with the length the record says.
+// rest are lines, each dated as the reader dates the lines of several logs
+// and read in the layout its "#Fields:" lines give, as the record loop reads
+// them. Every field of the record must stay within its storage, terminated,
+// with the length the record says.
 #include <cstdint>
 #include <cstring>
 
@@ -43,6 +44,9 @@ static void read_line(const char *line, size_t len)
         if (line_layout == LAYOUT_DIRECTIVE)
             return;
     }
+    // Dated first, as the reader dates a line of several logs before it is read.
+    int64_t seconds;
+    (void)line_time(line, len, line_layout, &seconds);
     memcpy(buffer, line, len);
     buffer[len] = '\0';
     buffer_len = len;

@@ -276,7 +276,7 @@ TEST(LogReader, ManyLogsInterleavedComeInTimeOrder)
         std::string text;
         for (int k = 0; k < LINES; k++) {
             int sec = k * LOGS + (LOGS - 1 - i);  // log 39 has the first line, log 0 the 40th
-            char when[16], what[16];
+            char when[48], what[32];
             snprintf(when, sizeof when, "17 %02d:%02d:%02d", sec / 3600, sec / 60 % 60, sec % 60);
             snprintf(what, sizeof what, "%d-%d", i, k);
             text += at(when, what);
