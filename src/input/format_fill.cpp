@@ -346,7 +346,8 @@ static int month_at(const char *p)
         'A' | 'p' << 8 | 'r' << 16, 'M' | 'a' << 8 | 'y' << 16, 'J' | 'u' << 8 | 'n' << 16,
         'J' | 'u' << 8 | 'l' << 16, 'A' | 'u' << 8 | 'g' << 16, 'S' | 'e' << 8 | 'p' << 16,
         'O' | 'c' << 8 | 't' << 16, 'N' | 'o' << 8 | 'v' << 16, 'D' | 'e' << 8 | 'c' << 16};
-    uint32_t k = (uint32_t)(uint8_t)p[0] | (uint32_t)(uint8_t)p[1] << 8 | (uint32_t)(uint8_t)p[2] << 16;
+    uint32_t k = (uint32_t)(uint8_t)p[0] | (uint32_t)(uint8_t)p[1] << 8 |
+                 (uint32_t)(uint8_t)p[2] << 16;
     for (int i = 0; i < 12; i++)
         if (months[i] == k)
             return i + 1;

@@ -22,7 +22,7 @@
 // Where a stream is.
 enum {
     STREAM_UNREAD,   // not opened yet
-    STREAM_WAITING,  // its first bytes are read; it goes on from another log of the run, after that one
+    STREAM_WAITING,  // its first bytes read; it goes on from another log of the run, later
     STREAM_OPEN,     // begun, its bytes in the block
     STREAM_ASIDE,    // begun, put aside at the start of its next line
     STREAM_ENDED,

@@ -114,7 +114,10 @@ static int comes_before(const log_reader *r, int a, int b)
     return x->next_time < y->next_time || (x->next_time == y->next_time && a < b);
 }
 
-static int has_next(const log_stream *s) { return s->state == STREAM_OPEN || s->state == STREAM_ASIDE; }
+static int has_next(const log_stream *s)
+{
+    return s->state == STREAM_OPEN || s->state == STREAM_ASIDE;
+}
 
 // The log whose next line comes first, but for log but (-1 for none); -1
 // when there is none.
@@ -333,7 +336,10 @@ int log_part_layout(const log_reader *r) { return current(r) ? current(r)->part_
 int log_layout(const log_reader *r) { return current(r) ? current(r)->layout : 0; }
 int log_current(const log_reader *r) { return r->cur; }
 const char *log_name(const log_reader *r) { return current(r) ? current(r)->name : ""; }
-const char *log_name_at(const log_reader *r, int i) { return i >= 0 && i < r->n ? r->logs[i].name : ""; }
+const char *log_name_at(const log_reader *r, int i)
+{
+    return i >= 0 && i < r->n ? r->logs[i].name : "";
+}
 uint64_t log_skipped(const log_reader *r) { return current(r) ? current(r)->skipped : 0; }
 uint64_t log_line_number(const log_reader *r) { return current(r) ? current(r)->lines : 0; }
 int log_start(const log_reader *r) { return current(r) ? current(r)->start : LOG_NEW; }

@@ -312,7 +312,8 @@ static void *decode_ahead_main(void *arg)
 {
     log_source *s = (log_source *)arg;
     decode_ahead *a = s->ahead;
-    pthread_setname_np(pthread_self(), s->kind == SOURCE_PLAIN ? "statmill-fetch" : "statmill-inflate");
+    pthread_setname_np(pthread_self(),
+                       s->kind == SOURCE_PLAIN ? "statmill-fetch" : "statmill-inflate");
     for (uint64_t k = 0;; k++) {
         if (k >= AHEAD_CHUNKS &&
             wait_until(&a->moved, &a->taken, k - AHEAD_CHUNKS + 1, &a->stop) <

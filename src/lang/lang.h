@@ -91,7 +91,7 @@ extern const char *const msg_fmt_is;       //   "... of LOG is a record of the l
 extern const char *const msg_fmt_example;  //   an example line of the format
 extern const char *const msg_fmt_failed;   //   the first line that failed, with its number
 extern const char *const msg_vhost_unused; // VirtualHost with a format that has no virtual host
-extern const char *const msg_log_back;     // a log that goes back in time more than an hour: its name and line
+extern const char *const msg_log_back;     // a log that goes back more than an hour: name, line
 extern const char *const msg_early_recs;   // records of an earlier month left out: how many,
 extern const char *const msg_early_first;  // the first one's log and line,
 extern const char *const msg_early_month;  // and the month being counted then

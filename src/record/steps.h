@@ -59,10 +59,10 @@ enum {
 // current time, in *t, and counted there, and one further back is
 // TIME_EARLIER. A record more than an hour older than the current time (of
 // the current month: TIME_BACK, or TIME_EARLIER) means its log went back in
-// time, since the logs are read merged in time order. TIME_NEW_MONTH: the caller closes the month before the
-// record is counted (hour and day close first, so the closed month's report
-// holds its last day's distinct sites and its last hour's peak); the caller
-// then calls begin_new_month.
+// time, since the logs are read merged in time order. TIME_NEW_MONTH: the
+// caller closes the month before the record is counted (hour and day close
+// first, so the closed month's report holds its last day's distinct sites
+// and its last hour's peak); the caller then calls begin_new_month.
 int advance_time(rec_time *t);
 void begin_new_month(const rec_time *t);
 // 1 when an ignore list names the record (its fields as cleaned).
