@@ -254,6 +254,19 @@ TEST(GermanConsole, DailyRunMessages)
                         "aktuelles Verzeichnis\n");
 }
 
+// A log whose dates jump back more than an hour is told once, with its line.
+TEST(GermanConsole, LogThatGoesBackInTime)
+{
+    run_options opt;
+    opt.files["access.log"] = GOOD + "a - - [23/Dec/1998:12:00:00 -0500] \"GET /\" 200 1\n" + GOOD +
+                              "b - - [23/Dec/1998:11:00:00 -0500] \"GET /\" 200 1\n";
+    temp_dir t;
+    run_result r = run_in(t.path + "/work", STATMILL_DE_BIN, {"-q", "access.log"}, opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "Warnung: Logdatei geht mehr als eine Stunde in der Zeit zur\x81" "ck: "
+                     "access.log, Zeile 2\n");
+}
+
 // What a run says, even with -Q, about records, history and state it
 // cannot use: records of an earlier month left out, damaged rows of the
 // history, a month not written whole, a state that cannot be read.
