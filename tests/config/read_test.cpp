@@ -1,6 +1,7 @@
 // tests/config/read_test.cpp -- reading whole configuration files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -134,4 +135,44 @@ TEST(ConfigRead, UnreadableFileReportedAndSettingsKept)
         c = read_captured(name);
         EXPECT_EQ(c.err, "");
     }
+}
+
+TEST(ConfigRead, ListOfAHundredThousandLinesLoadsInWellUnderASecond)
+{
+    // Each entry goes on at the list's end at once: a list built by walking
+    // to its end took seconds for this many lines.
+    static const struct {
+        const char *keyword;
+        nlist **list;
+    } cases[] = {
+        {"HideURL", &hidden_urls},     {"IgnoreURL", &ignored_urls},
+        {"GroupURL", &group_urls},     {"GroupSite", &group_sites},
+        {"IndexAlias", &index_alias},  {"HTMLTail", &html_tail},
+    };
+    enum { LINES = 100000 };
+    temp_dir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        std::string text;
+        for (int i = 0; i < LINES; i++)
+            text += std::string(c.keyword) + " /e" + std::to_string(i) + "\n";
+        std::string path = dir.path + "/long.conf";
+        write_file(path, text);
+        reset_settings();
+        reset_lists();
+        auto start = std::chrono::steady_clock::now();
+        get_config(path.c_str());
+        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(secs, 1.0);
+        int n = 0;
+        const nlist *last = nullptr;
+        for (const nlist *l = *c.list; l != nullptr; l = l->next, n++)
+            last = l;
+        EXPECT_EQ(n, LINES);
+        ASSERT_NE(*c.list, nullptr);
+        EXPECT_STREQ((*c.list)->string, "/e0");  // in file order
+        EXPECT_STREQ((*c.list)->next->string, "/e1");
+        EXPECT_STREQ(last->string, "/e99999");
+    }
+    reset_lists();
 }
