@@ -14,6 +14,7 @@
 
 void reset_run()
 {
+    draw_name_key();  // before anything is counted, and so hashed
     top_sites = nullptr;
     top_ctrys = nullptr;
     top_urls = nullptr;
