@@ -23,12 +23,10 @@ extern int hlite_groups;  // set group names of the top tables in bold
 extern int mangle_agent;  // user-agent reduction level, 0 off
 extern int incremental;   // restore the state at start, save it at the end
 // Threads that share a run's records (-j, Threads): 1 the single-threaded
-// path, 0 (the default) chosen for the machine and the log; at most MAX_THREADS.
+// path, 0 (the default) chosen for the machine and the log; at most MAX_THREADS
+// (a number outside 0..MAX_THREADS is refused where it is given).
 extern int thread_count;
 enum { MAX_THREADS = 64 };
-// The setting for a number given with -j or Threads: below 0 counts as 0,
-// above MAX_THREADS as MAX_THREADS.
-int threads_setting(int n);
 // The threads a run takes: the setting when it names a number; otherwise the
 // processors less the two that the reader and the main thread keep busy, at
 // least DEFAULT_THREADS_MIN and at most DEFAULT_THREADS, and one for a small

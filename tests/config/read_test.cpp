@@ -85,7 +85,7 @@ TEST(ConfigRead, LongLineIsReadInPartsOf4095)
     reset_lists();
     temp_dir dir;
     // line 1: a comment whose second part is a line of its own
-    // line 2: a refused value whose second part, all letters, is a keyword without value
+    // line 2: a refused value whose second part, all letters, is a word that is no keyword
     // line 3: exactly 4095 characters, so its line feed makes an empty part
     // line 4: a refused value, named by its own line number
     std::string content = "#" + std::string(4094, 'x') + "HideSite tail\n" +
@@ -101,7 +101,8 @@ TEST(ConfigRead, LongLineIsReadInPartsOf4095)
     EXPECT_EQ(c.err, std::string(msg_big_val) + " (" + name + ":2)\n" +
                          msg_big_val + " (" + name + ":3)\n" +
                          msg_big_val + " (" + name + ":4)\n");
-    EXPECT_EQ(c.out, "");
+    EXPECT_EQ(c.out, std::string(msg_bad_key) + " '" + std::string(5000 - 4095, 'u') + "' (" +
+                         name + ")\n");
     reset_lists();
 }
 

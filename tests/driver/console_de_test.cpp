@@ -60,8 +60,15 @@ TEST(GermanConsole, StartUpErrors)
     r = run_program(STATMILL_DE_BIN, {"-Q", "-o", "weg"}, {GOOD, {}, {}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Fehler: Ich kann das Verzeichniss nicht wechseln weg\n");
+    const std::string bin = STATMILL_DE_BIN;
+    const std::string hint = "Die Optionen zeigt '" + bin + " -h'\n";
     r = run_program(STATMILL_DE_BIN, {"-Q", "-S", "-1"}, {GOOD, {}, {}});
-    EXPECT_EQ(r.err, "Nicht genug Speicher, Top Sites deaktiviert!\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, bin + ": ung\x81ltige Zahl f\x81r -S -1 (0-100000)\n" + hint);
+    r = run_program(STATMILL_DE_BIN, {"-x"}, {GOOD, {}, {}});
+    EXPECT_EQ(r.err, bin + ": unbekannte Option -x\n" + hint);
+    r = run_program(STATMILL_DE_BIN, {"-o"}, {GOOD, {}, {}});
+    EXPECT_EQ(r.err, bin + ": fehlendes Argument f\x81r -o\n" + hint);
 }
 
 TEST(GermanConsole, ProgressRecordMessagesAndSummary)
