@@ -187,30 +187,20 @@ static int read_options(int argc, char **argv)
     return -1;
 }
 
-// An array of n null slots, or null with the table switched off.
-template <typename T> static T **alloc_top(int *n, const char *msg)
+// The countries' slots: one for each row asked for, and no more than the
+// country table has rows (more could never be filled). The other top tables
+// take their slots as their rows fill (report/top_select.h).
+static void alloc_country_slots()
 {
-    if (*n == 0)
-        return nullptr;
-    T **slots = *n > 0 ? (T **)calloc((size_t)*n, sizeof(T *)) : nullptr;
-    if (slots == nullptr) {
-        say_error("%s\n", say_text(msg));
-        *n = 0;
+    if (ntop_ctrys > COUNTRY_ROWS)
+        ntop_ctrys = COUNTRY_ROWS;
+    if (ntop_ctrys == 0)
+        return;
+    top_ctrys = (country_code **)calloc((size_t)ntop_ctrys, sizeof *top_ctrys);
+    if (top_ctrys == nullptr) {
+        say_error("%s\n", say_text(msg_nomem_tc));
+        ntop_ctrys = 0;
     }
-    return slots;
-}
-
-static void alloc_top_tables()
-{
-    top_sites = alloc_top<hnode>(&ntop_sites, msg_nomem_ts);
-    top_ctrys = alloc_top<country_code>(&ntop_ctrys, msg_nomem_tc);
-    top_urls = alloc_top<unode>(&ntop_urls, msg_nomem_tu);
-    top_refs = alloc_top<rnode>(&ntop_refs, msg_nomem_tr);
-    top_agents = alloc_top<anode>(&ntop_agents, msg_nomem_ta);
-    top_notfound = alloc_top<fnode>(&ntop_notfound, msg_nomem_tnf);
-    top_browsers = alloc_top<knode>(&ntop_browsers, msg_nomem_tb);
-    top_systems = alloc_top<knode>(&ntop_systems, msg_nomem_tos);
-    top_robots = alloc_top<knode>(&ntop_robots, msg_nomem_trb);
 }
 
 // The user-agent rules, when a table needs them. Without them the browser,
@@ -379,7 +369,7 @@ int run(int argc, char **argv)
     plan_run_threads();
     if (incremental)
         restore_state();
-    alloc_top_tables();
+    alloc_country_slots();
 
     struct tms t;
     start_ticks = times(&t);
