@@ -178,9 +178,19 @@ TEST_F(StateFile, FailedSaveKeepsThePreviousFile)
 
 TEST_F(StateFile, MissingFileRestoresNothing)
 {
+    // A progress message: the first run of a daily job has nothing to warn of.
+    verbose = 2;
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     restore_state();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Previous run data not found...\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Previous run data not found...\n");
+    verbose = 1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    restore_state();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(check_dup, 0);
     EXPECT_STREQ(cur_tstamp, "00000000000000");
 }
