@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/log_positions.h"
+#include "base/say.h"
 #include "driver/logs.h"
 #include "persist/history.h"
 #include "persist/safe_file.h"
@@ -17,6 +18,7 @@
 void reset_run()
 {
     draw_name_key();  // before anything is counted, and so hashed
+    say_record_reset();
     free_top_slots(&top_sites);
     free(top_ctrys);
     top_ctrys = nullptr;

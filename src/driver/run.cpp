@@ -284,6 +284,7 @@ int end_of_run()
 {
     close_log(log_in);  // the logs' positions are kept for the state
     log_in = nullptr;
+    say_record_summary(msg_in_all, msg_shown);
     // A run that only found what an earlier run counted is no failure: the
     // month goes on unchanged.
     if (!good_rec && lines_resumed == 0) {

@@ -496,7 +496,7 @@ static inline __attribute__((always_inline)) size_t copy_field(char *dst, size_t
     size_t copied = len < cap ? len : cap - 1;
     copy_span(dst, cap, *pos, copied);
     if (len >= cap && msg != nullptr) {
-        say_warning("%s", say_text(msg));
+        say_record(msg);
         if (debug_mode) {
             say_warning(": ");
             say_warning_bytes(buffer + *pos, len);
@@ -504,6 +504,7 @@ static inline __attribute__((always_inline)) size_t copy_field(char *dst, size_t
         } else {
             say_warning("\n");
         }
+        say_record_end();
     }
     *pos = skip_field(*pos, len);
     return copied;

@@ -77,6 +77,8 @@ extern const char *const msg_big_date;
 extern const char *const msg_big_req;
 extern const char *const msg_big_ref;
 extern const char *const msg_big_one;
+extern const char *const msg_in_all;    // the messages of a kind about log records, in all
+extern const char *const msg_shown;     // and those of them written
 extern const char *const msg_no_open;
 extern const char *const msg_not_reg;   // a file of ours that is a link, FIFO or directory
 extern const char *const msg_tmp_gone;  // a temporary file of a killed run, removed

@@ -62,7 +62,7 @@ struct rec_batch {
     int starts_log, ends_log, ends_run;
     uint64_t skipped;     // starts_log: the lines of the log counted before
     int start;            // starts_log: LOG_NEW, LOG_RESUMED, ...
-    const char *name;     // starts_log: the log's name (the reader's, valid to the end)
+    const char *name;     // the name of the log of its lines (the reader's, valid to the end)
     int damaged;          // ends_log: it could not be read to its end
     double share;         // the share of the logs read when the batch was cut
     // What the reader, the worker, the main thread and each part said.

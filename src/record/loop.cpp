@@ -21,7 +21,7 @@ static void echo_text(const char *text, size_t len)
 
 void drop_oversized_line(log_reader *r, const char *part, size_t len)
 {
-    say_warning("%s", say_text(msg_big_rec));
+    say_record(msg_big_rec);
     if (debug_mode) {
         say_warning(":\n");
         echo_text(part, len);
@@ -39,6 +39,7 @@ void drop_oversized_line(log_reader *r, const char *part, size_t len)
     }
     if (dropped && debug_mode)
         say_warning("\n");
+    say_record_end();
 }
 
 int say_rejected_line(uint64_t line)
@@ -47,7 +48,7 @@ int say_rejected_line(uint64_t line)
         say_progress("%s\n", say_text(msg_ign_nscp));
         return 1;
     }
-    say_warning("%s (%llu)", say_text(msg_bad_rec), (unsigned long long)line);
+    say_record(msg_bad_rec);
     if (debug_mode) {
         say_warning(":\n");
         echo_text(tmp_buf, tmp_buf_len);
@@ -55,6 +56,7 @@ int say_rejected_line(uint64_t line)
     } else {
         say_warning("\n");
     }
+    say_record_end();
     return 0;
 }
 
@@ -75,8 +77,11 @@ int record_loop(log_reader *r)
 {
     const char *part;
     size_t len;
+    say_log = log_name(r);
+    uint64_t line = log_line_number(r);  // the lines of the log before the next one
     while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
         int tick = (++total_rec & 0xFFFF) == 0;
+        say_line = ++line;
         if (len == LOG_LINE_SIZE - 1) {
             drop_oversized_line(r, part, len);
             bad_rec++;

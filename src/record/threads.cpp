@@ -108,13 +108,17 @@ static void *read_ahead(void *)
         b->skipped = log_skipped(r);
         b->start = log_start(r);
         b->name = log_name(r);
+        const char *name = b->name;
+        uint64_t in_log = log_line_number(r);  // the lines of the log before the next one
         const char *part;
         size_t len;
         while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
+            in_log++;
             if (b->n == BATCH_LINES || b->raw_len > BATCH_BYTES) {
                 hand_to_workers(b, log_progress(r));
                 if ((b = take_batch(number++, line)) == nullptr)
                     goto stopped;
+                b->name = name;  // a batch holds lines of one log only
             }
             int i = b->n++;
             take_room_ahead(b, i, len);
@@ -126,6 +130,8 @@ static void *read_ahead(void *)
                 l->len = 0;
                 say_into = &b->read_said;
                 say_key = line_key(b, i, SAY_STEP_READ);
+                say_log = name;
+                say_line = in_log;
                 drop_oversized_line(r, part, len);
                 say_into = nullptr;
             } else {
@@ -182,6 +188,8 @@ void parse_batch_line(rec_batch *b, int i)
         return;
     }
     say_key = line_key(b, i, SAY_STEP_PARSE);
+    say_log = b->name;
+    say_line = l->number;
     const char *text = b->raw + l->at;
     tmp_buf = text;
     tmp_buf_len = l->len;

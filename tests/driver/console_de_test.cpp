@@ -89,9 +89,9 @@ TEST(GermanConsole, ProgressRecordMessagesAndSummary)
     EXPECT_EQ(l[7], "Erzeuge Zusammenfassung");
     EXPECT_EQ(l[8], "Speichere historische Daten...");
     EXPECT_EQ(mask_seconds(l[9]), "5 Eintr\x84ge (1 ignoriert, 3 defekt) in # Sekunden");
-    EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag (3)\n"
-                     "Fehler: \x9A" "berspringe \x81" "berlangen Eintrag\n"
-                     "Fehler: Ignoriere Eintrag (Datum ung\x81ltig)\n");
+    EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag (STDIN:3)\n"
+                     "Fehler: \x9A" "berspringe \x81" "berlangen Eintrag (STDIN:4)\n"
+                     "Fehler: Ignoriere Eintrag (Datum ung\x81ltig) (STDIN:5)\n");
 }
 
 TEST(GermanConsole, NoValidRecords)
@@ -99,20 +99,29 @@ TEST(GermanConsole, NoValidRecords)
     run_result r = run_program(STATMILL_DE_BIN, {"-q"}, {"kaputt\n", {}, {}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Keine g\x81ltigen Eintr\x84ge gefunden!\n");
-    EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag (1)\n");
+    EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag: 1 insgesamt\n");
+    std::string twelve;
+    for (int i = 0; i < 12; i++)
+        twelve += "kaputt\n";
+    r = run_program(STATMILL_DE_BIN, {}, {twelve, {}, {}});
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> l = lines_of(r.err);
+    ASSERT_EQ(l.size(), 11u) << r.err;
+    EXPECT_EQ(l[9], "\x9A" "berspringe defekten Eintrag (STDIN:10)");
+    EXPECT_EQ(l[10], "\x9A" "berspringe defekten Eintrag: 12 insgesamt, 10 gezeigt");
 }
 
 TEST(GermanConsole, TruncationWarnings)
 {
     start_records();
-    verbose = 1;
+    verbose = 2;
     testing::internal::CaptureStderr();
     feed_line(std::string(64, 'h') + " - - [23/Dec/1998:14:07:59 -0500] \"GET /" +
               std::string(130, 'u') + "\" 200 1 \"" + std::string(1100, 'r') + "\"\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Warnung: \x9A" "berlanger Hostname abgeschnitten\n"
-              "Warnung: \x9A" "berlanges Request-Feld abgeschnitten\n"
-              "Warnung: \x9A" "berlanges Referrer-Feld abgeschnitten\n");
+              "Warnung: \x9A" "berlanger Hostname abgeschnitten (test.log:1)\n"
+              "Warnung: \x9A" "berlanges Request-Feld abgeschnitten (test.log:1)\n"
+              "Warnung: \x9A" "berlanges Referrer-Feld abgeschnitten (test.log:1)\n");
     EXPECT_EQ(t_hit, 1u);
 }
 
@@ -160,7 +169,7 @@ void expect_console_in(const env_list &env, const umlauts &u)
     EXPECT_EQ(l[5], "Erzeuge Bericht f" + u.ue + "r Dezember 1998");
     // LC_NUMERIC stays C: the seconds keep their decimal point.
     EXPECT_EQ(mask_seconds(l[8]), "2 Eintr" + u.ae + "ge (1 defekt) in # Sekunden");
-    EXPECT_EQ(r.err, u.Ue + "berspringe defekten Eintrag (2):\n" + bad_line + "\n\n");
+    EXPECT_EQ(r.err, u.Ue + "berspringe defekten Eintrag (STDIN:2):\n" + bad_line + "\n\n");
 }
 
 // A locale made with localedef in dir, found there through LOCPATH; false

@@ -117,11 +117,12 @@ TEST(StartUp, StandardInputAndCurrentDirectory)
 TEST(StartUp, OptionsParsedLeftToRight)
 {
     static const struct { const char *name; std::vector<std::string> args; std::string out, err; } cases[] = {
-        // -Q -q: the last one wins, so warnings show and progress does not.
-        {"-Q -q", {"-Q", "-q"}, "", "Skipping bad record (2)\n"},
+        // -Q -q: the last one wins, so warnings show (of log lines, how many
+        // there were) and progress does not.
+        {"-Q -q", {"-Q", "-q"}, "", "Skipping bad record: 1 in all\n"},
         {"-q -Q", {"-q", "-Q"}, "", ""},
-        {"every operand is a log", {"-q", "-T", "in.log", "other.log"}, "4 records (1 bad)",
-         "Skipping bad record (3)\n"},
+        {"every operand is a log", {"-q", "-d", "-T", "in.log", "other.log"}, "4 records (1 bad)",
+         "Skipping bad record (in.log:3):\njunk\n\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
