@@ -14,6 +14,7 @@
 
 #include "base/say.h"
 #include "input/logrec.h"
+#include "record/agent_kinds.h"
 #include "record/steps.h"
 #include "tally/hashtab.h"
 #include "tally/parts.h"
@@ -45,6 +46,8 @@ struct alignas(64) batch_rec {  // as the worker made it; what the main thread r
     tally_names names;    // in text, with its groups
     const char *whole_agent;  // the agent field whole, in raw
     uint32_t whole_agent_len;
+    struct kind_names *agent_names;  // its agent's, for the tables of kinds (record/kinds.h)
+    uint8_t agent_failed;            // memory could not hold them
 };
 
 struct rec_batch {
@@ -65,6 +68,8 @@ struct rec_batch {
     const char *name;     // the name of the log of its lines (the reader's, valid to the end)
     int damaged;          // ends_log: it could not be read to its end
     double share;         // the share of the logs read when the batch was cut
+    // The names of agents its workers met that the table had no room for.
+    kind_spill spill;
     // What the reader, the worker, the main thread and each part said.
     say_sink read_said, parse_said, count_said;
     say_sink part_said[TALLY_PARTS_MAX];

@@ -13,6 +13,7 @@
 #include "input/reader.h"
 #include "input/source.h"
 #include "record/cleanup.h"
+#include "record/kinds.h"
 #include "record/pipeline.h"
 #include "record/steps.h"
 #include "tally/nlist.h"
@@ -216,6 +217,13 @@ void parse_batch_line(rec_batch *b, int i)
     r->names.agent = keep_name(b, log_rec.agent, log_len.agent);
     r->whole_agent = text + log_len.agent_at;
     r->whole_agent_len = (uint32_t)log_len.agent_whole;
+    // The rules name an agent here, in the worker, the first time any
+    // worker meets it; the main thread then only counts it.
+    int failed = 0;
+    r->agent_names = nullptr;
+    if (!r->ignored)
+        r->agent_names = kinds_of_record(r->whole_agent, r->whole_agent_len, &b->spill, &failed);
+    r->agent_failed = (uint8_t)failed;
     if (any_groups()) {
         // The referrer's groups see it renamed, as the tables count it.
         if (r->names.direct) {
@@ -275,6 +283,7 @@ static void free_batches()
             continue;
         free(b->raw);
         free(b->text);
+        free_kind_spill(&b->spill);
         say_sink_free(&b->read_said);
         say_sink_free(&b->parse_said);
         say_sink_free(&b->count_said);
