@@ -3,7 +3,7 @@
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSTATMILL_BENCH=ON
 //   cmake --build build-bench --target agents_bench
 //   build-bench/bench/agents_bench LOG [RULES]
-//   build-bench/bench/agents_bench --make real|crafted N [SEED] > LOG
+//   build-bench/bench/agents_bench --make real|crafted|against N [SEED] > LOG
 // Reads the agent (the last quoted field) of every line of LOG, loads the
 // rules (uap-core's by default) and names each distinct agent, three times
 // over, printing the lines, the distinct agents, the time to load the rules,
@@ -16,7 +16,8 @@
 // agents as browsers, phones and robots of today send them, with versions,
 // builds and device models drawn so that none repeats; "crafted" agents of
 // up to 4,000 characters made of the words the rules look for, in orders and
-// repeats meant to make many rules try and fail.
+// repeats meant to make many rules try and fail; "against" agents of 4,000
+// characters built against single rules that are slow to fail.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -158,17 +159,31 @@ static std::string crafted_agent()
     return a;
 }
 
+// 4,000 characters of one piece again and again, each piece what a rule
+// that backtracks or searches every place is after (n of them in turn).
+static std::string against_agent(unsigned long i)
+{
+    static const char *const pieces[] = {"spider ", "MSIE Xbox", "Mozilla/5.0 Android GSA/",
+                                         "; Build/", "crawl", "bot/1.0 "};
+    const char *p = pieces[i % (sizeof pieces / sizeof *pieces)];
+    std::string a;
+    while (a.size() < 4000)
+        a += p;
+    a.resize(4000 - i / (sizeof pieces / sizeof *pieces));  // distinct
+    return a;
+}
+
 static int make_log(const char *kind, unsigned long n, uint64_t seed)
 {
     rng_state = seed;
-    int real = strcmp(kind, "real") == 0;
-    if (!real && strcmp(kind, "crafted") != 0) {
-        fprintf(stderr, "agents_bench: --make real or crafted, not %s\n", kind);
+    int real = strcmp(kind, "real") == 0, against = strcmp(kind, "against") == 0;
+    if (!real && !against && strcmp(kind, "crafted") != 0) {
+        fprintf(stderr, "agents_bench: --make real, crafted or against, not %s\n", kind);
         return 2;
     }
     std::set<std::string> seen;
     for (unsigned long i = 0; i < n;) {
-        std::string a = real ? real_agent() : crafted_agent();
+        std::string a = real ? real_agent() : against ? against_agent(i) : crafted_agent();
         if (!seen.insert(a).second)
             continue;
         // one line a second from 1 January on: January holds 2,678,400
@@ -188,7 +203,7 @@ int main(int argc, char **argv)
                         argc > 4 ? strtoull(argv[4], nullptr, 10) : 1);
     if (argc < 2) {
         fprintf(stderr, "usage: agents_bench LOG [RULES]\n"
-                        "       agents_bench --make real|crafted N [SEED] > LOG\n");
+                        "       agents_bench --make real|crafted|against N [SEED] > LOG\n");
         return 2;
     }
     FILE *fp = fopen(argv[1], "r");

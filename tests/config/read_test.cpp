@@ -138,10 +138,12 @@ TEST(ConfigRead, UnreadableFileReportedAndSettingsKept)
     }
 }
 
-TEST(ConfigRead, ListOfAHundredThousandLinesLoadsInWellUnderASecond)
+TEST(ConfigRead, ListOfAHundredThousandLinesLoadsInLinearTime)
 {
     // Each entry goes on at the list's end at once: a list built by walking
-    // to its end took seconds for this many lines.
+    // to its end took 7.6 s for 100,000 lines, sixteen times what 25,000
+    // took. Now four times as many lines take about four times as long (a
+    // Release build loads 100,000 in some 20 ms).
     static const struct {
         const char *keyword;
         nlist **list;
@@ -150,30 +152,33 @@ TEST(ConfigRead, ListOfAHundredThousandLinesLoadsInWellUnderASecond)
         {"GroupURL", &group_urls},     {"GroupSite", &group_sites},
         {"IndexAlias", &index_alias},  {"HTMLTail", &html_tail},
     };
-    enum { LINES = 100000 };
     temp_dir dir;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keyword);
-        std::string text;
-        for (int i = 0; i < LINES; i++)
-            text += std::string(c.keyword) + " /e" + std::to_string(i) + "\n";
-        std::string path = dir.path + "/long.conf";
-        write_file(path, text);
-        reset_settings();
-        reset_lists();
-        auto start = std::chrono::steady_clock::now();
-        get_config(path.c_str());
-        double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(secs, 1.0);
-        int n = 0;
-        const nlist *last = nullptr;
-        for (const nlist *l = *c.list; l != nullptr; l = l->next, n++)
-            last = l;
-        EXPECT_EQ(n, LINES);
-        ASSERT_NE(*c.list, nullptr);
-        EXPECT_STREQ((*c.list)->string, "/e0");  // in file order
-        EXPECT_STREQ((*c.list)->next->string, "/e1");
-        EXPECT_STREQ(last->string, "/e99999");
+        double secs[2];
+        const int sizes[2] = {25000, 100000};
+        for (int k = 0; k < 2; k++) {
+            std::string text;
+            for (int i = 0; i < sizes[k]; i++)
+                text += std::string(c.keyword) + " /e" + std::to_string(i) + "\n";
+            std::string path = dir.path + "/long.conf";
+            write_file(path, text);
+            reset_settings();
+            reset_lists();
+            auto start = std::chrono::steady_clock::now();
+            get_config(path.c_str());
+            secs[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            int n = 0;
+            const nlist *last = nullptr;
+            for (const nlist *l = *c.list; l != nullptr; l = l->next, n++)
+                last = l;
+            ASSERT_EQ(n, sizes[k]);
+            EXPECT_STREQ((*c.list)->string, "/e0");  // in file order
+            EXPECT_STREQ((*c.list)->next->string, "/e1");
+            EXPECT_EQ(std::string(last->string), "/e" + std::to_string(sizes[k] - 1));
+        }
+        EXPECT_LT(secs[1], 8 * secs[0] + 0.05) << secs[0] << " s for 25,000";
+        EXPECT_LT(secs[1], 3.0);
     }
     reset_lists();
 }
