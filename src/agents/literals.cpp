@@ -313,6 +313,17 @@ static void read_sequence(lit_reader *r, literal_need *best, unsigned *longest)
             r->bad = 1;  // a quantifier of nothing
             return;
         }
+        if (c == '{' && (is_digit(r->p[1]) || r->p[1] == ',' || r->p[1] == ' ')) {
+            r->bad = 1;  // "{,3}" or "{ 1}": a quantifier to some versions of PCRE2
+            return;
+        }
+        if ((unsigned char)c >= 0x80) {
+            run_offer(&run, best);  // its case is PCRE2's tables' affair: no word holds it
+            r->p++;
+            read_quantifier(r, &least, &most);
+            before = add_len(before, most);
+            continue;
+        }
         char ch = c;
         if (c == '\\') {
             char e = r->p[1];
@@ -332,7 +343,11 @@ static void read_sequence(lit_reader *r, literal_need *best, unsigned *longest)
         } else {
             r->p++;
         }
-        read_quantifier(r, &least, &most);
+        if (!read_quantifier(r, &least, &most) && *r->p == '{' &&
+            (is_digit(r->p[1]) || r->p[1] == ',' || r->p[1] == ' ')) {
+            r->bad = 1;  // a "{" after a character that is no quantifier this reader knows
+            return;
+        }
         if (least == 0) {
             run_offer(&run, best);  // the character may be missing
         } else {

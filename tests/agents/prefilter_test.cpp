@@ -70,6 +70,10 @@ TEST(RequiredLiterals, RunsBranchesAndWhereTheyStand)
          " build@7|) applewebkit@7 & m030@3|m9@3 & ;@0"},
         {"a|b", "a@0|b@0"},
         {"x{", "x{@0"},                           // a "{" that opens no quantifier
+        {"x{a", "x{a@0"},
+        {"x{,3}y", ""},                           // a quantifier to newer PCRE2s
+        {"x{1a}", ""},
+        {"ab\xc3\xa9" "cd", "ab@0 & cd@4"},      // no word holds a byte of another case
         {"a|", ""},
         {"\\Qabc", ""},                           // what the reader does not know gives nothing
         {"(?i)abc", ""},
