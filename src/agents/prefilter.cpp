@@ -19,6 +19,7 @@
 
 #include "agents/literals.h"
 #include "agents/rules.h"
+#include "base/text.h"
 
 int prefilter_on = 1;
 
@@ -55,20 +56,6 @@ static uint64_t key_bits[KEY_BITS / 64];
 static uint32_t bucket_start[BUCKETS + 1];  // words of bucket b: bucket_word[start[b]..start[b+1])
 static uint32_t *bucket_word;
 static int32_t one_char_word[256];          // the word of one character, or -1
-
-static inline uint64_t load8(const void *p)
-{
-    uint64_t v;
-    memcpy(&v, p, 8);
-    return v;
-}
-
-static inline uint32_t load4(const void *p)
-{
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
-}
 
 static inline unsigned pair_of(const unsigned char *p) { return (unsigned)p[0] << 8 | p[1]; }
 static inline unsigned hash_key(uint32_t key) { return (key * 2654435761u) >> 16; }  // 16 bits
@@ -151,7 +138,7 @@ int add_rule_words(agent_rule *r, const char *regex)
 static unsigned word_bucket(uint32_t i)
 {
     const unsigned char *t = (const unsigned char *)words[i].text;
-    return words[i].len >= 4 ? key_bucket(hash_key(load4(t))) : pair_bucket(pair_of(t));
+    return words[i].len >= 4 ? key_bucket(hash_key(load_u32(t))) : pair_bucket(pair_of(t));
 }
 
 int index_prefilter()
@@ -168,7 +155,7 @@ int index_prefilter()
             continue;
         }
         if (words[i].len >= 4) {
-            unsigned h = hash_key(load4(t));
+            unsigned h = hash_key(load_u32(t));
             key_bits[h / 64] |= 1ull << (h % 64);
         } else {
             unsigned pair = pair_of(t);
@@ -252,14 +239,14 @@ static inline void note_bucket(agent_matcher *m, unsigned b, const unsigned char
 {
     static const uint64_t mask[9] = {0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFFull,
                                      0xFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFull, ~0ull};
-    uint64_t head = load8(p);
+    uint64_t head = load_u64(p);
     for (uint32_t k = bucket_start[b]; k < bucket_start[b + 1]; k++) {
         uint32_t w = bucket_word[k];
         const word_entry *e = &words[w];
         if (e->len > left)
             continue;
         size_t n = e->len < 8 ? e->len : 8;
-        if (((head ^ load8(e->text)) & mask[n]) != 0)
+        if (((head ^ load_u64(e->text)) & mask[n]) != 0)
             continue;
         if (e->len > 8 && memcmp(p + 8, e->text + 8, e->len - 8) != 0)
             continue;
@@ -296,7 +283,7 @@ int find_words(agent_matcher *m, const char *text, size_t len)
             note_bucket(m, pair_bucket(pair), p, left, i);
         if (left < 4)
             continue;
-        unsigned h = hash_key(load4(p));
+        unsigned h = hash_key(load_u32(p));
         if (key_bits[h / 64] & (1ull << (h % 64)))
             note_bucket(m, key_bucket(h), p, left, i);
     }

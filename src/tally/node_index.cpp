@@ -17,6 +17,7 @@
 #include "tally/node_store.h"
 
 #include "base/settings.h"
+#include "base/text.h"
 
 LINE_APART int tally_fail_alloc;
 LINE_APART uint64_t name_key[2];
@@ -46,20 +47,6 @@ static const uint64_t K2 = 0xC2B2AE3D27D4EB4Full;
 static const uint64_t K3 = 0xA0761D6478BD642Full;
 static const uint64_t K4 = 0xE7037ED1A0B428DBull;
 
-static inline uint64_t load64(const char *p)
-{
-    uint64_t v;
-    memcpy(&v, p, 8);
-    return v;
-}
-
-static inline uint64_t load32(const char *p)
-{
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
-}
-
 // The 128-bit product of a and b folded to 64 bits: every bit of both
 // inputs reaches the result in one multiplication.
 static inline uint64_t fold_mul(uint64_t a, uint64_t b)
@@ -87,11 +74,11 @@ uint64_t name_hash64(const char *name, size_t len, bool group)
         // Loads that overlap in the middle cover every byte of a short name;
         // the length in the seed tells apart names the overlap would confuse.
         if (len >= 8) {
-            a = load64(p);
-            b = load64(p + len - 8);
+            a = load_u64(p);
+            b = load_u64(p + len - 8);
         } else if (len >= 4) {
-            a = load32(p);
-            b = load32(p + len - 4);
+            a = load_u32(p);
+            b = load_u32(p + len - 4);
         } else if (len > 0) {
             a = (uint64_t)(unsigned char)p[0] << 16 | (uint64_t)(unsigned char)p[len / 2] << 8 |
                 (uint64_t)(unsigned char)p[len - 1];
@@ -104,18 +91,18 @@ uint64_t name_hash64(const char *name, size_t len, bool group)
         if (left > 32) {
             uint64_t s2 = s ^ K2;
             for (; left > 32; p += 32, left -= 32) {
-                s = mix16(s, load64(p), load64(p + 8));
-                s2 = mix16(s2, load64(p + 16), load64(p + 24));
+                s = mix16(s, load_u64(p), load_u64(p + 8));
+                s2 = mix16(s2, load_u64(p + 16), load_u64(p + 24));
             }
             s ^= s2 * K1;
         }
         if (left > 16) {
-            s = mix16(s, load64(p), load64(p + 8));
+            s = mix16(s, load_u64(p), load_u64(p + 8));
             p += 16;
             left -= 16;
         }
-        a = load64(p + left - 16);
-        b = load64(p + left - 8);
+        a = load_u64(p + left - 16);
+        b = load_u64(p + left - 8);
     }
     return fold_mul(mix16(s, a, b) ^ K1, K2 ^ (uint64_t)len);
 }
