@@ -215,14 +215,14 @@ void parse_batch_line(rec_batch *b, int i)
     r->names.url = keep_name(b, log_rec.url, log_len.url);
     r->names.refer = keep_name(b, log_rec.refer, log_len.refer);
     r->names.agent = keep_name(b, log_rec.agent, log_len.agent);
-    r->whole_agent = text + log_len.agent_at;
-    r->whole_agent_len = (uint32_t)log_len.agent_whole;
     // The rules name an agent here, in the worker, the first time any
-    // worker meets it; the main thread then only counts it.
+    // worker meets it (from the field whole, as the line holds it); the
+    // main thread then only counts it.
     int failed = 0;
     r->agent_names = nullptr;
     if (!r->ignored)
-        r->agent_names = kinds_of_record(r->whole_agent, r->whole_agent_len, &b->spill, &failed);
+        r->agent_names = kinds_of_record(text + log_len.agent_at, log_len.agent_whole, &b->spill,
+                                         &failed);
     r->agent_failed = (uint8_t)failed;
     if (any_groups()) {
         // The referrer's groups see it renamed, as the tables count it.
