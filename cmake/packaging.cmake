@@ -75,6 +75,7 @@ License: Expat
 # ---------------------------------------------------------------- plain files
 
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${STATMILL_DOC_SOURCES}/statmill.conf.sample
+              ${STATMILL_DOC_SOURCES}/report.schema.json
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The daily job: examples only, active once the operator copies or enables
 # them (the head of statmill-daily says how).

@@ -32,7 +32,7 @@ static rec_batch *one_line_batch(const uint8_t *data, size_t len)
     memcpy(b->raw, data, len);
     b->raw_len = len;
     b->text_len = 0;
-    b->line[0] = batch_line{0, (uint32_t)len, 1, 0};
+    b->line[0] = batch_line{0, (uint32_t)len, 1, 0, 0};
     return b;
 }
 

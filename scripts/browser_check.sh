@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Renders the sample report in headless Chromium and checks the screenshots
-# (the BrowserReport tests of unit_english). A missing browser is a failure
-# here, not a skip. Needs Debian's chromium package:
-#   sudo apt-get install -y chromium
+# (the BrowserReport tests of unit_english), then checks the modern pages
+# with puppeteer-core and axe-core (tests/browser/modern_check.sh, which
+# also writes the README's screenshots into doc/). A missing browser, node
+# or npm is a failure here, not a skip. Needs Debian's chromium, nodejs and
+# npm packages:
+#   sudo apt-get install -y chromium nodejs npm
 # BUILD_DIR selects the build (default: build, built if needed); STATMILL_BIN
 # checks another statmill binary; STATMILL_CHROMIUM names another browser.
 set -eu
@@ -20,7 +23,7 @@ if [ -z "$browser" ] || [ ! -x "$browser" ]; then
 fi
 echo "Browser: $("$browser" --version 2>/dev/null || echo "$browser")"
 cmake -S . -B "$dir" -DSTATMILL_WERROR=ON >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target unit_english statmill
+cmake --build "$dir" -j"$(nproc)" --target unit_english statmill statmill_de
 if [ -n "${STATMILL_BIN:-}" ]; then
     STATMILL_BIN=$(cd "$(dirname "$STATMILL_BIN")" && pwd)/$(basename "$STATMILL_BIN")
     export STATMILL_BIN
@@ -28,4 +31,7 @@ fi
 export STATMILL_BROWSER_TESTS=1
 start=$(date +%s)
 "$dir/tests/unit_english" --gtest_filter='Browser*'
+scripts/browser_modules.sh "$dir"
+STATMILL_SCREENSHOTS=${STATMILL_SCREENSHOTS-$top/doc} STATMILL_CHROMIUM=$browser \
+    bash tests/browser/modern_check.sh "$dir" "$top" "${STATMILL_BIN:-$dir/statmill}" "$dir/statmill_de"
 echo "browser_check: passed in $(( $(date +%s) - start )) s"

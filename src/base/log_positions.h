@@ -10,8 +10,8 @@
 #include <cstdint>
 
 enum {
-    LOG_HEAD_MAX = 4096,     // the first bytes of a log that tell it from others
-    LOG_POSITIONS_MAX = 64,  // entries kept: this run's logs, then the newest others
+    LOG_HEAD_MAX = 4096,      // the first bytes of a log that tell it from others
+    LOG_POSITIONS_KEPT = 64,  // entries kept of logs this run did not read: the newest
     LOG_NAME_SIZE = 256,
 };
 
@@ -23,16 +23,26 @@ struct log_position {
     uint64_t check;           // text_check of the last line counted, as the reader hands it out
     uint32_t check_len;       // that line's length in the log (a carriage return included)
     char name[LOG_NAME_SIZE]; // the log's name when it was read; for people only
+    int this_run;             // read by this run (not stored)
 };
 
-extern log_position log_positions[LOG_POSITIONS_MAX];  // newest first
+// Newest first. Every log this run read keeps its entry, however many there
+// are; of the others, the state file keeps the LOG_POSITIONS_KEPT newest
+// (no entry goes during the run, so none is lost before its log is read).
+extern log_position *log_positions;
 extern int log_position_count;
 
 void clear_log_positions();
-// Puts p first. The entry at index replaces (or -1 for none) goes, and so
-// does the oldest one when the table is full.
+// Puts p first, as a log of this run. The entry at index replaces (or -1 for
+// none) goes.
 void keep_log_position(const log_position *p, int replaces);
+// Appends p, as the oldest entry (the state file's reader). 0 = kept, 1 = no
+// memory for it.
+int add_log_position(const log_position *p);
 
 // A 64-bit check of n bytes (FNV-1a): the same on every machine and in every
-// build, since its values are stored in the state file.
+// build, since its values are stored in the state file. text_check_more
+// goes on from the check h of the bytes before (TEXT_CHECK_START for none).
 uint64_t text_check(const char *p, uint64_t n);
+uint64_t text_check_more(uint64_t h, const char *p, uint64_t n);
+inline constexpr uint64_t TEXT_CHECK_START = 14695981039346656037ULL;

@@ -4,6 +4,7 @@
 LINE_APART int verbose, debug_mode;
 int time_me, local_time, ignore_hist, hourly_graph, hourly_stats;
 int shade_groups, hlite_groups, incremental, thread_count;
+int report_style, json_output;
 LINE_APART int mangle_agent;
 const char *hname, *log_fname, *out_dir, *hist_fname, *state_fname, *lock_fname, *msg_title;
 const char *geo_fname;
@@ -12,7 +13,7 @@ int log_count;
 int ntop_sites, ntop_urls, ntop_ctrys;
 LINE_APART int ntop_refs, ntop_agents;
 int ntop_notfound, ntop_browsers, ntop_systems, ntop_robots;
-const char *agent_rules;
+const char *agent_rules, *log_format_text;
 LINE_APART uint32_t total_rec, ign_rec, bad_rec;
 LINE_APART int good_rec;
 
@@ -58,6 +59,8 @@ void reset_settings()
     mangle_agent = 0;
     incremental = 0;
     thread_count = 0;
+    report_style = STYLE_CLASSIC;
+    json_output = 0;
     hname = nullptr;
     log_fname = nullptr;
     log_names = nullptr;
@@ -74,6 +77,7 @@ void reset_settings()
     ntop_ctrys = 50;
     ntop_notfound = ntop_browsers = ntop_systems = ntop_robots = 0;
     agent_rules = nullptr;
+    log_format_text = nullptr;
     total_rec = ign_rec = bad_rec = 0;
     good_rec = 0;
     msg_title = nullptr;

@@ -22,6 +22,11 @@ extern int shade_groups;  // shade group rows of the top tables
 extern int hlite_groups;  // set group names of the top tables in bold
 extern int mangle_agent;  // user-agent reduction level, 0 off
 extern int incremental;   // restore the state at start, save it at the end
+// How the pages look (ReportStyle): the classic pages of tables and GIF
+// graphs, or HTML5 pages with inline SVG graphs that read on a phone too.
+enum { STYLE_CLASSIC, STYLE_MODERN };
+extern int report_style;
+extern int json_output;   // the figures as JSON beside the pages (-J, JsonOutput)
 // Threads that share a run's records (-j, Threads): 1 the single-threaded
 // path, 0 (the default) chosen for the machine and the log; at most MAX_THREADS
 // (a number outside 0..MAX_THREADS is refused where it is given).
@@ -57,6 +62,7 @@ extern int ntop_browsers;  // robots: 0 (the default) switches a table and its t
 extern int ntop_systems;
 extern int ntop_robots;
 extern const char *agent_rules;  // the user-agent rules file; null: agent_rules_default
+extern const char *log_format_text;  // -F or LogFormat: a preset, a format string; null: "auto"
 
 // Run counters, never reset during a run.
 extern uint32_t total_rec;  // log lines read, oversized ones too

@@ -3,6 +3,7 @@
 // ends the run: it is reported (or passed over silently) and skipped.
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "base/say.h"
 #include "base/settings.h"
@@ -26,14 +27,14 @@ enum kw_id {
     KW_GROUP_SHADING, KW_GROUP_HIGHLIGHT, KW_INCREMENTAL,
     KW_GEO_DB,
     KW_TOP_NOT_FOUND, KW_TOP_BROWSERS, KW_TOP_SYSTEMS, KW_TOP_ROBOTS, KW_AGENT_RULES,
-    KW_THREADS,
+    KW_THREADS, KW_LOG_FORMAT, KW_VIRTUAL_HOST, KW_REPORT_STYLE, KW_JSON_OUTPUT,
 };
 
 // What a keyword's value is. A switch takes yes/no, on/off, true/false or
 // 1/0 in any case; a number a whole decimal number in its range; a value
 // that is neither, or no value at all, leaves the setting as it was, with a
 // warning that names the file, the line and the keyword.
-enum value_kind { V_NONE, V_TEXT, V_LIST, V_SWITCH, V_NUMBER };
+enum value_kind { V_NONE, V_TEXT, V_LIST, V_SWITCH, V_NUMBER, V_STYLE };
 
 struct keyword {
     const char *name;
@@ -91,6 +92,10 @@ static const keyword kw_table[] = {
     {"TopRobots", KW_TOP_ROBOTS, V_NUMBER, 0, TOP_ROWS_MAX},
     {"AgentRules", KW_AGENT_RULES, V_TEXT, 0, 0},
     {"Threads", KW_THREADS, V_NUMBER, 0, MAX_THREADS},
+    {"LogFormat", KW_LOG_FORMAT, V_TEXT, 0, 0},
+    {"VirtualHost", KW_VIRTUAL_HOST, V_LIST, 0, 0},
+    {"ReportStyle", KW_REPORT_STYLE, V_STYLE, 0, 0},
+    {"JsonOutput", KW_JSON_OUTPUT, V_SWITCH, 0, 0},
 };
 
 // The table entry named by word[0..len), or null when there is none, or it
@@ -106,6 +111,16 @@ static const keyword *find_keyword(const char *word, size_t len)
 static int is_word_char(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The style a ReportStyle value names, in any case; -1 for another word.
+static int style_of(const char *value)
+{
+    if (strcasecmp(value, "classic") == 0)
+        return STYLE_CLASSIC;
+    if (strcasecmp(value, "modern") == 0)
+        return STYLE_MODERN;
+    return -1;
 }
 
 // The list a list keyword adds to.
@@ -128,6 +143,7 @@ static nlist **list_of(kw_id id)
     case KW_GROUP_SITE: return &group_sites;
     case KW_GROUP_REF: return &group_refs;
     case KW_GROUP_AGENT: return &group_agents;
+    case KW_VIRTUAL_HOST: return &virtual_hosts;
     default: return nullptr;
     }
 }
@@ -147,6 +163,7 @@ static void apply_text(kw_id id, const char *value)
     case KW_HOST_NAME: hname = save_opt(value); break;
     case KW_GEO_DB: geo_fname = save_opt(value); break;
     case KW_AGENT_RULES: agent_rules = save_opt(value); break;
+    case KW_LOG_FORMAT: log_format_text = save_opt(value); break;
     default: break;
     }
 }
@@ -168,6 +185,7 @@ static void apply_switch(kw_id id, int on)
     case KW_GROUP_SHADING: shade_groups = on; break;
     case KW_GROUP_HIGHLIGHT: hlite_groups = on; break;
     case KW_INCREMENTAL: incremental = on; break;
+    case KW_JSON_OUTPUT: json_output = on; break;
     default: break;
     }
 }
@@ -213,6 +231,13 @@ static void apply_keyword(const keyword *k, const char *value, const char *fname
         else
             say_warning("%s %s %s (%s:%lu; %d-%d)\n", say_text(msg_bad_val), k->name, value,
                         fname, lineno, k->lo, k->hi);
+        break;
+    case V_STYLE:
+        if ((n = style_of(value)) >= 0)
+            report_style = n;
+        else
+            say_warning("%s %s %s (%s:%lu; classic/modern)\n", say_text(msg_bad_val), k->name,
+                        value, fname, lineno);
         break;
     }
 }

@@ -23,6 +23,7 @@ extern int run_workers;
 // What the reading found, for the end of run.
 extern int logs_unopened;       // logs named that could not be opened
 extern int logs_damaged;        // logs that could not be read to their end
+extern int logs_refused;        // logs not of the run's format: none of their first lines a record
 extern uint64_t lines_resumed;  // lines skipped because a previous run counted them
 
 void reset_run_logs();

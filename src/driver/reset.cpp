@@ -6,10 +6,12 @@
 #include "base/log_positions.h"
 #include "base/say.h"
 #include "driver/logs.h"
+#include "driver/run.h"
 #include "persist/history.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
 #include "record/agent_kinds.h"
+#include "record/process.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
 #include "tally/hashtab.h"
@@ -37,8 +39,11 @@ void reset_run()
     ul_bogus = 0;
     reset_current_time();
     clear_history();
+    hist_damaged = 0;
     safe_failures = 0;
     clear_log_positions();
     reset_run_logs();
+    months_closed = month_unwritten = 0;
+    earlier_recs = earlier_records{};
     state_left_alone = state_refused = 0;
 }

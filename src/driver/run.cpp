@@ -7,6 +7,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,12 +22,14 @@
 #include "driver/logs.h"
 #include "driver/progress.h"
 #include "driver/reset.h"
+#include "input/formats.h"
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "persist/history.h"
 #include "persist/run_lock.h"
 #include "persist/safe_file.h"
 #include "persist/state.h"
+#include "record/process.h"
 #include "record/threads.h"
 #include "report/index_page.h"
 #include "report/month_page.h"
@@ -37,8 +40,8 @@
 #include "tally/nlist.h"
 #include "tally/parts.h"
 
-// The options statmill has always had, then those added since (-L, -j).
-static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:";
+// The options statmill has always had, then those added since (-L, -j, -F, -J).
+static const char *const option_string = "c:dhigpqQvVGHTa:n:o:r:s:t:u:A:C:I:M:R:S:U:L:j:F:J";
 
 static log_reader *log_in;    // the logs of the run
 static clock_t start_ticks;   // elapsed-time clock at the start of the record loop
@@ -177,6 +180,8 @@ static int read_options(int argc, char **argv)
         case 'u': add_nlist(optarg, &hidden_urls); break;
         case 'I': add_nlist(optarg, &index_alias); break;
         case 'L': geo_fname = optarg; break;
+        case 'F': log_format_text = optarg; break;
+        case 'J': json_output = 1; break;
         default: break;  // check_options refused everything else
         }
     }
@@ -274,10 +279,46 @@ static void print_summary()
     say_out("%s %.2f %s\n", say_text(msg_in), secs, say_text(msg_seconds));
 }
 
+// The records left out as of an earlier month, once a run: with the month
+// being counted when the first came, so that a clock set ahead (a record
+// dated in the future begins its month, and the real month's records after
+// it are all left out) shows at once. Told even with -Q: they are counted
+// nowhere.
+static void say_earlier_records()
+{
+    const earlier_records &e = earlier_recs;
+    if (e.count == 0)
+        return;
+    const char *month = e.month >= 1 && e.month <= 12 ? l_month[e.month - 1] : "";
+    say_error("%s %llu, %s %s, %s %llu (%s %s %d)\n", say_text(msg_early_recs),
+              (unsigned long long)e.count, say_text(msg_early_first), e.log,
+              say_text(msg_state_line), (unsigned long long)e.line, say_text(msg_early_month),
+              say_text(month), e.year);
+}
+
+int months_closed, month_unwritten;
+
 void month_close()
 {
+    unsigned failures = safe_failures;
     write_month_html();
+    months_closed++;
+    if (safe_failures != failures)
+        month_unwritten = 1;
     clear_month();
+}
+
+// The state stands for the files of the months closed in this run: when
+// one of them (a page, a graph, the history that holds its line) could not
+// be written, the previous state stays, with the places where the logs
+// were read up to, so that the next run reads the same lines again and
+// writes the month whole.
+static void save_state_unless_unwritten()
+{
+    if (month_unwritten)
+        say_error("%s\n", say_text(msg_state_held));
+    else
+        save_state();
 }
 
 int end_of_run()
@@ -292,25 +333,47 @@ int end_of_run()
             say_out("%s\n", say_text(msg_no_vrec));
         return RUN_FAILED;
     }
+    say_earlier_records();
     if (cur_day >= 1 && cur_day <= 31)
         tm_site[cur_day - 1] = dt_site;
     if (ht_hit > mh_hit)
         mh_hit = ht_hit;
     write_month_html();
     write_main_index();
+    unsigned failures = safe_failures;
     put_history();
+    if (months_closed != 0 && safe_failures != failures)
+        month_unwritten = 1;
     if (incremental)
-        save_state();
+        save_state_unless_unwritten();
     print_summary();
-    if (logs_unopened != 0 || logs_damaged != 0)
+    if (logs_unopened != 0 || logs_damaged != 0 || logs_refused != 0)
         return RUN_FAILED;
     if (safe_failures != 0)
         return RUN_UNWRITTEN;
-    return incremental && state_refused ? RUN_STATE_REFUSED : RUN_OK;
+    return (incremental && state_refused) || hist_damaged ? RUN_STATE_REFUSED : RUN_OK;
+}
+
+// A history or state that is there but cannot be read ends the run before
+// any log is read: going on would write the index without the months the
+// history holds, or count the month the state holds afresh.
+static int stop_unread(const char *name)
+{
+    say_error("%s %s\n", say_text(msg_read_stop), name);
+    tally_threads_stop();
+    close_log(log_in);
+    log_in = nullptr;
+    release_run_lock();
+    stop_geo();
+    return RUN_UNWRITTEN;
 }
 
 int run(int argc, char **argv)
 {
+    // A file that reaches the size limit (ulimit -f) fails its write with
+    // EFBIG, reported and kept as its previous version like any failed
+    // write, instead of the signal ending the run without a word.
+    signal(SIGXFSZ, SIG_IGN);
     reset_settings();
     say_charset = charset_of_environment();
     reset_lists();
@@ -328,6 +391,10 @@ int run(int argc, char **argv)
         if (uname(&sys) == 0)
             say_progress("Statmill V%s-%s (%s %s) %s\n", version, editlvl, sys.sysname,
                          sys.release, say_text(language));
+    }
+    if (set_log_format(log_format_text) != 0) {
+        say_error("%s %s\n", say_text(msg_bad_format), log_format_text);
+        return RUN_FAILED;
     }
     // The logs named on the command line, else the configuration's LogFile,
     // else standard input. All are opened here, before the output directory
@@ -365,11 +432,11 @@ int run(int argc, char **argv)
     say_progress("%s '%s'\n", say_text(msg_hostname), hname);
     if (ignore_hist)
         say_progress("%s\n", say_text(msg_ign_hist));
-    else
-        get_history();
+    else if (get_history() != 0)
+        return stop_unread(hist_fname);
     plan_run_threads();
-    if (incremental)
-        restore_state();
+    if (incremental && restore_state() != 0)
+        return stop_unread(state_fname);
     alloc_country_slots();
 
     struct tms t;

@@ -17,6 +17,8 @@
 #include "base/say.h"
 #include "base/settings.h"
 #include "base/text.h"
+#include "input/format_fields.h"
+#include "input/formats.h"
 #include "input/logrec.h"
 #include "lang/lang.h"
 
@@ -483,6 +485,21 @@ static inline __attribute__((always_inline)) void copy_span(char *dst, size_t ca
     dst[n] = '\0';
 }
 
+__attribute__((noinline, cold)) void say_cut_field(const char *msg, const char *text, size_t len)
+{
+    if (parse_silent)
+        return;
+    say_record(msg);
+    if (debug_mode) {
+        say_warning(": ");
+        say_warning_bytes(text, len);
+        say_warning("\n");
+    } else {
+        say_warning("\n");
+    }
+    say_record_end();
+}
+
 // Copies the field at *pos into dst (cap bytes); warns with msg when it is cut
 // and msg is not null. Moves *pos past the field. Returns the length of the
 // copy; *whole, when not null, gets the field's own length.
@@ -495,17 +512,8 @@ static inline __attribute__((always_inline)) size_t copy_field(char *dst, size_t
         *whole = len;
     size_t copied = len < cap ? len : cap - 1;
     copy_span(dst, cap, *pos, copied);
-    if (len >= cap && msg != nullptr) {
-        say_record(msg);
-        if (debug_mode) {
-            say_warning(": ");
-            say_warning_bytes(buffer + *pos, len);
-            say_warning("\n");
-        } else {
-            say_warning("\n");
-        }
-        say_record_end();
-    }
+    if (len >= cap && msg != nullptr)
+        say_cut_field(msg, buffer + *pos, len);
     *pos = skip_field(*pos, len);
     return copied;
 }

@@ -19,6 +19,7 @@
 
 #include "base/log_positions.h"
 #include "base/text.h"
+#include "input/formats.h"
 #include "input/logrec.h"
 #include "input/source.h"
 
@@ -55,6 +56,7 @@ struct log_reader {
     int matched;         // index of the position the log went on from, or -1
     uint64_t skipped;
     int start;           // LOG_NEW, LOG_RESUMED, ...
+    int refused;         // not of the run's format: nothing more is read, no position kept
     uint64_t done_bytes; // raw bytes of the logs finished
     uint64_t total_size; // raw bytes of all logs, when every one is a regular file
     int size_unknown;
@@ -128,8 +130,10 @@ static void note_last(log_reader *r)
     r->last_pending = 0;
 }
 
-// Moves the unread bytes to the block's start and reads more behind them.
-static void refill(log_reader *r)
+// Moves the unread bytes to the block's start and reads more behind them,
+// until at least enough bytes are unread, the block is full or the source
+// ends.
+static void refill_to(log_reader *r, size_t enough)
 {
     note_last(r);
     size_t left = r->end - r->pos;
@@ -145,10 +149,12 @@ static void refill(log_reader *r)
             break;
         }
         r->end += (size_t)n;
-        if (r->end - r->pos >= LINE_LOOKAHEAD)
+        if (r->end - r->pos >= enough)
             break;
     }
 }
+
+static void refill(log_reader *r) { refill_to(r, LINE_LOOKAHEAD); }
 
 // Hands out len bytes at start, raw of them in the log; ends_line when they
 // end a line (its line feed, or the end of the log).
@@ -220,7 +226,7 @@ static int line_feed_ahead(log_reader *r)
 
 size_t read_part(log_reader *r, const char **part, size_t max)
 {
-    if (!r->started)
+    if (!r->started || r->refused)
         return 0;
     for (;;) {
         size_t avail = r->end - r->pos;
@@ -257,6 +263,33 @@ size_t peek_ahead(const log_reader *r, const char **next, size_t max)
     size_t avail = r->end - r->pos;
     *next = r->block + r->pos;
     return avail < max ? avail : max;
+}
+
+size_t fill_ahead(log_reader *r, const char **bytes)
+{
+    *bytes = r->block + r->pos;
+    if (!r->started || r->refused)
+        return 0;
+    if (r->end < READ_BLOCK_SIZE && !r->at_eof)
+        refill_to(r, READ_BLOCK_SIZE);
+    *bytes = r->block + r->pos;
+    return r->end - r->pos;
+}
+
+int begin_log_lines(log_reader *r, log_refusal *why)
+{
+    format_log_start(r->head, r->head_len, position(r));
+    const char *bytes, *failed;
+    size_t len = fill_ahead(r, &bytes), failed_len;
+    uint64_t number;
+    if (probe_log_lines(bytes, len, &failed, &failed_len, &number))
+        return 0;
+    why->len = str_copy_span(why->line, sizeof why->line, failed, failed_len);
+    if (why->len >= sizeof why->line)
+        why->len = sizeof why->line - 1;
+    why->number = r->lines + number;
+    r->refused = 1;
+    return 1;
 }
 
 // The current log read from its first byte again: the block emptied and filled anew.
@@ -372,7 +405,8 @@ static void finish_log(log_reader *r)
 {
     if (!r->started)
         return;
-    keep_position(r);
+    if (!r->refused)
+        keep_position(r);
     const log_file *f = &r->logs[r->cur];
     r->done_bytes += f->regular ? f->size : 0;
     close_source(&r->src);
@@ -389,6 +423,7 @@ int next_log(log_reader *r)
     r->matched = -1;
     r->skipped = 0;
     r->start = LOG_NEW;
+    r->refused = 0;
     restart_block(r, 0);
     if (open_source(&r->src, f->fd, f->fd != 0) != 0) {
         close_source(&r->src);

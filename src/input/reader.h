@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/logrec.h"
+
 struct log_reader;
 
 // An empty list of logs; null when memory is exhausted.
@@ -47,6 +49,26 @@ size_t read_part(log_reader *r, const char **part, size_t max);
 // max), without reading more: *next points at them. For looking ahead only;
 // valid until the next call of read_part.
 size_t peek_ahead(const log_reader *r, const char **next, size_t max);
+
+// The bytes of the current log read ahead and not yet handed out, as many as
+// the block holds (read to fill it, without handing out anything): *bytes
+// points at them until the next call of read_part. For looking at a log's
+// first lines before they are read.
+size_t fill_ahead(log_reader *r, const char **bytes);
+
+// The first line of a log that is not of the run's format (input/formats.h).
+struct log_refusal {
+    char line[LOG_LINE_SIZE];  // without its line feed, cut to the buffer
+    size_t len;
+    uint64_t number;           // its number in the log
+};
+// The current log's lines begin, in the thread that reads them in order: the
+// layout of the run's format is set for the log (format_log_start), and its
+// first lines are looked at (probe_log_lines). 0 when one of them is a record
+// (or there is none to look at); 1 when none is: the log is refused, read_part
+// gives nothing of it and its position is not kept, and *why holds the
+// first line that failed.
+int begin_log_lines(log_reader *r, log_refusal *why);
 
 // The index of the current log in the list, -1 before the first.
 int log_current(const log_reader *r);

@@ -10,7 +10,7 @@
 // getc_unlocked: the file belongs to one function of one thread, and a line
 // may hold any byte, a NUL included, so fgets could not tell where it ended.
 // A NUL is told as a cut: the text before it would read as the whole line.
-int read_line(FILE *fp, char *buf, size_t cap, int *cut)
+int read_line_ended(FILE *fp, char *buf, size_t cap, int *cut, int *ended)
 {
     size_t n = 0;
     int c = EOF;
@@ -25,7 +25,14 @@ int read_line(FILE *fp, char *buf, size_t cap, int *cut)
     }
     if (cap != 0)
         buf[n] = '\0';
+    *ended = c == '\n';
     return c == EOF && n == 0 && *cut == 0 ? 1 : 0;
+}
+
+int read_line(FILE *fp, char *buf, size_t cap, int *cut)
+{
+    int ended;
+    return read_line_ended(fp, buf, cap, cut, &ended);
 }
 
 int scan_wide(const char **p, long long *out)

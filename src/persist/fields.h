@@ -16,6 +16,9 @@ enum { FILE_LINE_SIZE = 4096 };  // a line of the history or the state file, ter
 // holds a NUL byte, where the text in buf seems to end. Returns 0, or 1 at
 // the end of the file when nothing was read.
 int read_line(FILE *fp, char *buf, size_t cap, int *cut);
+// read_line, and *ended tells that a line feed ended the line (not the end
+// of the file).
+int read_line_ended(FILE *fp, char *buf, size_t cap, int *cut, int *ended);
 
 // Results of the scanners below.
 enum { SCAN_OK = 0, SCAN_NONE = 1, SCAN_RANGE = 2 };

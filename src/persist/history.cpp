@@ -1,7 +1,8 @@
 // persist/history.cpp -- the twelve-month history and its file.
 // get_history reads the file at start-up, put_history writes it back at the
 // end of the run; one line per calendar month, January first. A damaged line
-// is reported and skipped, never stored half-checked.
+// is reported and skipped, never stored half-checked, and the file that held
+// it is kept aside before it is replaced.
 #include "persist/history.h"
 
 #include <climits>
@@ -55,69 +56,100 @@ static int line_month(const char *line)
     return (int)m;
 }
 
-// Reads the fields of a line into val/kb in order. Returns how many were read
-// before the end of the line or the first text that is no number (those
-// after it keep their slot's values), or -1 when a field is out of its range.
+// Reads the fields of a line into val/kb in order: 0 when all eight are
+// there, each in its range, with nothing but blanks after them; 1 otherwise.
 static int scan_history(const char *line, long long *val, double *kb)
 {
     const char *p = line;
     for (int i = 0; i < HIST_FIELDS; i++) {
         int r = i == HIST_KB_FIELD ? scan_real(&p, kb) : scan_wide(&p, &val[i]);
-        if (r == SCAN_NONE)
-            return i;
-        if (r == SCAN_RANGE)
-            return -1;
+        if (r != SCAN_OK)
+            return 1;
         if (i == HIST_KB_FIELD ? !(*kb >= 0.0 && *kb <= hist_kb_max)
                                : val[i] < hist_range[i].lo || val[i] > hist_range[i].hi)
-            return -1;
+            return 1;
     }
-    return HIST_FIELDS;
+    return !at_line_end(p);
 }
 
-void read_history_line(const char *line)
+int read_history_line(const char *line)
 {
-    int mth = line_month(line);
     long long val[HIST_FIELDS] = {0};
     double kb = 0.0;
-    int n = mth >= 1 && mth <= 12 ? scan_history(line, val, &kb) : -1;
-    if (n < 1) {
-        say_warning("%s (mth=%d)\n", say_text(msg_bad_hist), mth);
-        return;
-    }
-    int s = mth - 1;
-    hist_month[s] = mth;
-    if (n > 1) hist_year[s] = (int)val[1];
-    if (n > 2) hist_hit[s] = (uint32_t)val[2];
-    if (n > 3) hist_files[s] = (uint32_t)val[3];
-    if (n > 4) hist_site[s] = (uint32_t)val[4];
-    if (n > 5) hist_xfer[s] = kb;
-    if (n > 6) hist_fday[s] = (int)val[6];
-    if (n > 7) hist_lday[s] = (int)val[7];
+    if (scan_history(line, val, &kb) != 0)
+        return 1;
+    int s = (int)val[0] - 1;
+    hist_month[s] = (int)val[0];
+    hist_year[s] = (int)val[1];
+    hist_hit[s] = (uint32_t)val[2];
+    hist_files[s] = (uint32_t)val[3];
+    hist_site[s] = (uint32_t)val[4];
+    hist_xfer[s] = kb;
+    hist_fday[s] = (int)val[6];
+    hist_lday[s] = (int)val[7];
+    return 0;
 }
 
-// Set when the file is there but could not be read: it is then not replaced,
-// so the months it holds are not lost.
+// Set when the file is there but could not be read, or was damaged and
+// could not be kept aside: it is then not replaced, so the months it holds
+// are not lost.
 static int hist_left_alone;
+int hist_damaged;
 
-void get_history()
+// The damaged file kept aside before the rows that read replace it; when
+// it cannot be kept, it is left alone.
+static void keep_damaged_history()
+{
+    char kept[600];
+    hist_damaged = 1;
+    if (keep_aside(hist_fname, kept, sizeof kept) == 0) {
+        say_error("%s %s\n", say_text(msg_hist_kept), kept);
+    } else {
+        say_error("%s %s\n", say_text(msg_hist_stays), hist_fname);
+        hist_left_alone = 1;
+    }
+}
+
+int get_history()
 {
     clear_history();
+    hist_damaged = hist_left_alone = 0;
     int why;
     FILE *fp = safe_read_open(hist_fname, &why);
-    hist_left_alone = fp == nullptr && why != READ_MISSING;
     if (fp == nullptr) {
-        if (why == READ_MISSING)
-            say_progress("%s\n", say_text(msg_no_hist));
-        return;
+        hist_left_alone = why != READ_MISSING;
+        if (hist_left_alone)
+            return 1;
+        say_progress("%s\n", say_text(msg_no_hist));
+        return 0;
     }
     say_progress("%s\n", say_text(msg_get_hist));
     char line[FILE_LINE_SIZE];
     int cut;
-    // A line longer than the buffer is judged by its first 4095 bytes; the
-    // rest of it is dropped, never taken for a line of its own.
-    while (read_line(fp, line, sizeof line, &cut) == 0)
-        read_history_line(line);
+    unsigned long n = 0, bad = 0;
+    // A line longer than the buffer is no row (the rest of it is dropped,
+    // never taken for a line of its own); the message names its month as
+    // its first 4095 bytes give it. Bad rows are told even with -Q: the
+    // months they held are gone from the index page.
+    while (read_line(fp, line, sizeof line, &cut) == 0) {
+        n++;
+        if (cut || read_history_line(line) != 0) {
+            say_error("%s (mth=%d): %s, %s %lu\n", say_text(msg_bad_hist), line_month(line),
+                      hist_fname, say_text(msg_state_line), n);
+            bad++;
+        }
+    }
+    int failed = ferror(fp);
     fclose(fp);
+    if (failed) {
+        clear_history();
+        hist_left_alone = 1;
+        say_error("%s %s\n", say_text(msg_no_open), hist_fname);
+        return 1;
+    }
+    if (bad != 0)
+        keep_damaged_history();
+    return 0;
 }
 
 // A lost history is reported even with -Q: the index page of later runs

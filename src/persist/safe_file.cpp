@@ -107,10 +107,25 @@ FILE *safe_read_open(const char *name, int *why)
 {
     FILE *fp = fopen_regular(name, READ_NO_LINKS, why);
     if (*why == READ_NOT_REGULAR)
-        say_warning("%s %s\n", say_text(msg_not_reg), name);
+        say_error("%s %s\n", say_text(msg_not_reg), name);
     else if (*why == READ_FAILED)
-        say_warning("%s %s\n", say_text(msg_no_open), name);
+        say_error("%s %s\n", say_text(msg_no_open), name);
     return fp;
+}
+
+int keep_aside(const char *name, char *kept, size_t cap)
+{
+    for (int i = 0; i < 100; i++) {
+        int n = i == 0 ? snprintf(kept, cap, "%s.bad", name)
+                       : snprintf(kept, cap, "%s.bad.%d", name, i);
+        if (n < 0 || (size_t)n >= cap)
+            return 1;
+        if (link(name, kept) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return 1;
+    }
+    return 1;
 }
 
 // 1 for a name that ends in the temporary mark, digits, "-", digits.

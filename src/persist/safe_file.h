@@ -46,8 +46,15 @@ extern std::atomic<unsigned> safe_failures;
 // Opens one of the program's own files (history, state) for reading, without
 // following a link and without waiting on a FIFO (base/regular_file.h). A
 // name that is there but cannot be read, or is no regular file, is reported
-// here. Null with *why (READ_MISSING ...) set when there is no file to read.
+// here, even with -Q (the run cannot go on without it). Null with *why
+// (READ_MISSING ...) set when there is no file to read.
 FILE *safe_read_open(const char *name, int *why);
+
+// Keeps a damaged file of ours aside: links name to the first free name of
+// name.bad, name.bad.1 ... name.bad.99 (one that is taken is never
+// replaced), which goes to kept (cap bytes). The file stays at name as
+// well. 0 = kept, 1 = no name was free or the link failed.
+int keep_aside(const char *name, char *kept, size_t cap);
 
 // Removes the temporary files of killed runs from the current directory.
 void remove_stale_temps();

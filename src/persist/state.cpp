@@ -6,7 +6,8 @@
 // A file is taken whole or not at all: the first line that does not read
 // back as save_state writes it (a field missing, out of range or followed by
 // more text, a name longer than its node holds, a section cut short, an
-// unknown section) refuses the whole file. Whatever was restored up to there
+// unknown section, an end section missing or not matching the bytes before
+// it) refuses the whole file. Whatever was restored up to there
 // is cleared again, the file is moved aside (statmill.current.bad) so that
 // nothing is lost, and the month starts afresh. A half-restored month would
 // show counters of one run beside the tables of another.
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "base/log_positions.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"
@@ -38,18 +40,34 @@ static unsigned long st_line_no;  // lines read so far
 static char st_line[FILE_LINE_SIZE];   // the line being read
 static char st_name[FILE_LINE_SIZE];   // the name line of a URL, referrer or agent
 static int st_cut;                // the line was not read whole (too long, or a NUL)
+static int st_ended;              // a line feed ended it
 static int st_at_end;             // a line was wanted after the last one
+static int st_format;             // STATE_PLAIN ..., as line 95 tells it
+// The bytes read before the line just read and their check, and the same
+// with that line: what the end section compares.
+static uint64_t st_bytes_before, st_check_before, st_bytes, st_check;
 
 // The next line into buf: 0, or 1 at the end of the file. A line longer than
 // the buffer, or one holding a NUL byte, is damage: nothing the program
 // writes is like that.
 static int next_line(char *buf)
 {
-    if (read_line(st_fp, buf, FILE_LINE_SIZE, &st_cut) != 0) {
+    if (read_line_ended(st_fp, buf, FILE_LINE_SIZE, &st_cut, &st_ended) != 0) {
         st_at_end = 1;
         return 1;
     }
     st_line_no++;
+    st_bytes_before = st_bytes;
+    st_check_before = st_check;
+    if (!st_cut) {
+        size_t n = strlen(buf);
+        st_check = text_check_more(st_check, buf, n);
+        st_bytes += n;
+        if (st_ended) {
+            st_check = text_check_more(st_check, "\n", 1);
+            st_bytes++;
+        }
+    }
     return st_cut;
 }
 
@@ -114,6 +132,24 @@ static int read_when()
     return 0;
 }
 
+// Line 95: row 36 (code 504), then row 37 (code 505) and the format, which
+// tell the writer (state.h). A file without row 37 leaves it at 0.
+static int read_line_95(long long *iv, double *dv)
+{
+    static const char *const kinds[] = {"uuu", "uu", "u"};
+    if (next_line(st_line) != 0)
+        return 1;
+    int k = 0;
+    while (k < 3 && scan_fields(st_line, kinds[k], iv, dv) != 0)
+        k++;
+    if (k == 3 || (k == 0 && iv[2] != STATE_CHECKED))
+        return 1;
+    st_format = k == 0 ? STATE_CHECKED : k == 1 ? STATE_ROW_37 : STATE_PLAIN;
+    response[STATE_RESP_LINES - 1].count = (uint32_t)iv[0];
+    response[STATE_RESP_LINES].count = st_format == STATE_PLAIN ? 0 : (uint32_t)iv[1];
+    return 0;
+}
+
 static int read_counters()
 {
     long long iv[MAX_FIELDS];
@@ -148,16 +184,12 @@ static int read_counters()
         th_file[h] = (uint32_t)iv[1];
         th_xfer[h] = dv[2];
     }
-    // Row 37 (code 505) is the second number of row 36's line.
-    for (int r = 0; r < STATE_RESP_LINES; r++) {
-        int last = r == STATE_RESP_LINES - 1;
-        if (counter_line(last ? "uu" : "u", iv, dv) != 0)
+    for (int r = 0; r < STATE_RESP_LINES - 1; r++) {
+        if (counter_line("u", iv, dv) != 0)
             return 1;
         response[r].count = (uint32_t)iv[0];
-        if (last)
-            response[r + 1].count = (uint32_t)iv[1];
     }
-    return 0;
+    return read_line_95(iv, dv);
 }
 
 // Splits a site line into its name and the numbers after it. The numbers are
@@ -198,6 +230,19 @@ static int ends_in_disguise(const char *name, const long long *iv, const double 
     return 1;
 }
 
+// 1 when a name is longer than its node holds: this program never writes
+// one, so it is damage, but in a file of the plain format, whose readers
+// cut it to the node, it is cut here too.
+static int too_long(char *name, size_t cap)
+{
+    if (strlen(name) <= cap)
+        return 0;
+    if (st_format != STATE_PLAIN)
+        return 1;
+    name[cap] = '\0';
+    return 0;
+}
+
 // A section of sites, up to its end line "0 0 0 0 0".
 static int read_sites(hnode_table *t, const char *nomem)
 {
@@ -210,7 +255,7 @@ static int read_sites(hnode_table *t, const char *nomem)
             return 0;
         char *name;
         const char *nums;
-        if (split_site(st_line, &name, &nums) != 0 || strlen(name) > HNODE_CAP ||
+        if (split_site(st_line, &name, &nums) != 0 || too_long(name, HNODE_CAP) ||
             scan_fields(nums, "fuur", iv, dv) != 0 || ends_in_disguise(name, iv, dv, "fuur"))
             return 1;
         if (put_hnode_xfer(name, (int)iv[0], (uint32_t)iv[1], (uint32_t)iv[2], dv[3], &ul_bogus,
@@ -242,7 +287,7 @@ static int read_named(int sec)
     long long iv[MAX_FIELDS];
     double dv[MAX_FIELDS];
     for (;;) {
-        if (next_line(st_name) != 0 || strlen(st_name) > caps[sec] || next_line(st_line) != 0)
+        if (next_line(st_name) != 0 || too_long(st_name, caps[sec]) || next_line(st_line) != 0)
             return 1;
         if (strcmp(st_name, "0") == 0 && strcmp(st_line, end_numbers[sec]) == 0)
             return 0;
@@ -254,8 +299,24 @@ static int read_named(int sec)
     }
 }
 
+// The end section: its line holds the bytes of the file before its header
+// and their check, then the file ends. 0 = the file is whole.
+static int read_end()
+{
+    uint64_t bytes = st_bytes_before, check = st_check_before;  // before "[end]"
+    char want[64];
+    snprintf(want, sizeof want, "%llu %016llx", (unsigned long long)bytes,
+             (unsigned long long)check);
+    if (st_format != STATE_CHECKED || next_line(st_line) != 0 || !st_ended ||
+        strcmp(st_line, want) != 0)
+        return 1;
+    return next_line(st_line) == 0 || st_cut;  // nothing after it
+}
+
 // The sections after the agents, each from its header line "[name]" to the
-// next header or the end of the file. *any is set when there was one.
+// next header or the end of the file, the end section last. *any is set
+// when there was one. A file of the plain format has none; one that this
+// program writes ends with the end section.
 static int read_sections(int *any)
 {
     const state_section *sec = nullptr;
@@ -263,8 +324,12 @@ static int read_sections(int *any)
     *any = 0;
     while (next_line(st_line) == 0) {
         size_t len = strlen(st_line);
+        if (st_format == STATE_PLAIN)
+            return 1;
         if (len >= 2 && st_line[0] == '[' && st_line[len - 1] == ']') {
             st_line[len - 1] = '\0';
+            if (strcmp(st_line + 1, "end") == 0)
+                return read_end();
             int i = find_state_section(st_line + 1);
             if (i < 0 || seen[i])
                 return 1;
@@ -275,7 +340,9 @@ static int read_sections(int *any)
             return 1;
         }
     }
-    return st_cut;  // a line that could not be read whole ends the file as damage
+    // A line that could not be read whole ends the file as damage, and so
+    // does the want of the end section.
+    return st_cut || st_format == STATE_CHECKED;
 }
 
 // Reads the whole file. 0 = restored, 1 = damaged at line st_line_no.
@@ -300,30 +367,21 @@ static void forget_state()
     clear_state_sections();
 }
 
-// Moves the damaged file aside under the first free name of
-// state_fname.bad, state_fname.bad.1, ... .bad.99; a name that is taken is
-// never replaced. When none is free, the file stays and is left alone.
+// Moves the damaged file aside (keep_aside); when that fails, the file
+// stays and is left alone.
 static void keep_damaged()
 {
     char bad[600];
-    for (int i = 0; i < 100; i++) {
-        int n = i == 0 ? snprintf(bad, sizeof bad, "%s.bad", state_fname)
-                       : snprintf(bad, sizeof bad, "%s.bad.%d", state_fname, i);
-        if (n < 0 || (size_t)n >= sizeof bad)
-            break;
-        if (link(state_fname, bad) == 0) {
-            unlink(state_fname);
-            say_error("%s %s\n", say_text(msg_state_kept), bad);
-            return;
-        }
-        if (errno != EEXIST)
-            break;
+    if (keep_aside(state_fname, bad, sizeof bad) == 0) {
+        unlink(state_fname);
+        say_error("%s %s\n", say_text(msg_state_kept), bad);
+        return;
     }
     say_error("%s %s\n", say_text(msg_state_stays), state_fname);
     state_left_alone = 1;
 }
 
-void restore_state()
+int restore_state()
 {
     int why;
     state_refused = 0;
@@ -333,15 +391,25 @@ void restore_state()
     if (st_fp == nullptr) {
         if (why == READ_MISSING)  // the first run: nothing to warn of
             say_progress("%s\n", say_text(msg_no_data));
-        return;
+        return state_left_alone;
     }
     say_progress("%s: ", say_text(msg_get_data));
     st_line_no = 0;
     st_at_end = 0;
+    st_bytes = st_bytes_before = 0;
+    st_check = st_check_before = TEXT_CHECK_START;
     int any_section;
     int damaged = read_state(&any_section);
+    int failed = ferror(st_fp);
     fclose(st_fp);
     st_fp = nullptr;
+    if (failed) {  // a read that failed tells nothing of the file's content
+        forget_state();
+        say_progress("\n");
+        say_error("%s %s\n", say_text(msg_no_open), state_fname);
+        state_left_alone = 1;
+        return 1;
+    }
     if (damaged) {
         forget_state();
         say_progress("\n");
@@ -349,7 +417,7 @@ void restore_state()
                   say_text(msg_state_line), st_line_no + (st_at_end ? 1 : 0));
         keep_damaged();
         state_refused = 1;
-        return;
+        return 0;
     }
     // The chains were rebuilt by head insertion, the reverse of the stored
     // order; turned round they walk as the previous run's did, so an
@@ -366,4 +434,5 @@ void restore_state()
     check_dup = !any_section;
     say_progress("%02d-%s-%04d %02d:%02d:%02d\n", cur_day, say_text(s_month[cur_month - 1]),
                  cur_year, cur_hour, cur_min, cur_sec);
+    return 0;
 }

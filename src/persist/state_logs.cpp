@@ -1,5 +1,6 @@
 // persist/state_logs.cpp -- the state file's [logs] section: where each log
-// stopped (base/log_positions.h), one line a log, newest first:
+// stopped (base/log_positions.h), one line a log, newest first (every log
+// this run read, then the newest LOG_POSITIONS_KEPT of the others):
 //
 //   fingerprint fp_len bytes lines check check_len name
 //
@@ -16,8 +17,11 @@
 
 void write_logs_section(FILE *fp)
 {
+    int others = 0;
     for (int i = 0; i < log_position_count; i++) {
         const log_position &p = log_positions[i];
+        if (!p.this_run && others++ == LOG_POSITIONS_KEPT)
+            break;  // the older ones are of logs that no run named for long
         char name[LOG_NAME_SIZE];
         size_t n = strnlen(p.name, sizeof name - 1);
         for (size_t k = 0; k < n; k++)
@@ -50,8 +54,6 @@ static int scan_hex16(const char **s, uint64_t *out)
 
 int read_logs_line(const char *line)
 {
-    if (log_position_count == LOG_POSITIONS_MAX)
-        return 1;
     log_position p = {};
     long long fp_len, bytes, lines, check_len;
     const char *s = line;
@@ -70,8 +72,7 @@ int read_logs_line(const char *line)
     p.lines = (uint64_t)lines;
     p.check_len = (uint32_t)check_len;
     snprintf(p.name, sizeof p.name, "%s", s);
-    log_positions[log_position_count++] = p;
-    return 0;
+    return add_log_position(&p);
 }
 
 void clear_logs_section() { clear_log_positions(); }

@@ -1,8 +1,13 @@
 // persist/state_save.cpp -- save_state: the month's whole tally state in a file.
 // The next incremental run reads it back with restore_state (state.cpp). The
-// file replaces the previous one only when it was written completely.
+// file replaces the previous one only when it was written completely, and
+// ends with the bytes written before its last line and their check.
+#include <sys/types.h>
+
+#include <cstdint>
 #include <cstdio>
 
+#include "base/log_positions.h"
 #include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"
@@ -29,12 +34,13 @@ static void write_counters(FILE *fp)
     for (int h = 0; h < 24; h++)
         fprintf(fp, "%lu %lu %.0f\n", (unsigned long)th_hit[h], (unsigned long)th_file[h],
                 th_xfer[h]);
-    // Row 36 (code 504) carries row 37 (code 505) as a second number, so a
-    // reader that takes one number a line still finds every row in place.
+    // Row 36 (code 504) carries row 37 (code 505) as a second number and the
+    // file's format as a third, so a reader that takes one number a line
+    // still finds every row in place.
     for (int r = 0; r < STATE_RESP_LINES - 1; r++)
         fprintf(fp, "%lu\n", (unsigned long)response[r].count);
-    fprintf(fp, "%lu %lu\n", (unsigned long)response[STATE_RESP_LINES - 1].count,
-            (unsigned long)response[STATE_RESP_LINES].count);
+    fprintf(fp, "%lu %lu %d\n", (unsigned long)response[STATE_RESP_LINES - 1].count,
+            (unsigned long)response[STATE_RESP_LINES].count, STATE_CHECKED);
 }
 
 static void write_sites(FILE *fp, hnode_table *t)
@@ -70,17 +76,23 @@ static void write_named(FILE *fp, const Table *t, int with_nodes)
     fputs("0\n0 0\n", fp);
 }
 
-// A lost state is reported even with -Q: the next run would count the month
-// afresh.
-void save_state()
+// The bytes written through a stream and their check, on their way to the
+// file (the end section tells them).
+struct checked_out {
+    FILE *to;
+    uint64_t bytes, check;
+};
+
+static ssize_t write_checked(void *cookie, const char *buf, size_t n)
 {
-    safe_file sf;
-    FILE *fp = safe_open_unless(&sf, state_fname, state_left_alone);
-    if (fp == nullptr) {
-        say_error("%s\n", say_text(msg_data_err));
-        return;
-    }
-    say_progress("%s\n", say_text(msg_put_data));
+    checked_out *out = (checked_out *)cookie;
+    out->bytes += n;
+    out->check = text_check_more(out->check, buf, n);
+    return fwrite(buf, 1, n, out->to) == n ? (ssize_t)n : -1;
+}
+
+static void write_state(FILE *fp)
+{
     write_counters(fp);
     write_sites(fp, &sm_htab);
     write_sites(fp, &sd_htab);
@@ -90,6 +102,35 @@ void save_state()
     write_named<rnode>(fp, &rm_htab, t_ref != 0);
     write_named<anode>(fp, &am_htab, t_agent != 0);
     write_state_sections(fp);
+}
+
+// A lost state is reported even with -Q: the next run would count the month
+// afresh.
+void save_state()
+{
+    safe_file sf;
+    if (safe_open_unless(&sf, state_fname, state_left_alone) == nullptr) {
+        say_error("%s\n", say_text(msg_data_err));
+        return;
+    }
+    say_progress("%s\n", say_text(msg_put_data));
+    checked_out out = {sf.fp, 0, TEXT_CHECK_START};
+    cookie_io_functions_t io = {nullptr, write_checked, nullptr, nullptr};
+    FILE *fp = fopencookie(&out, "w", io);
+    int bad = fp == nullptr;
+    if (fp != nullptr) {
+        write_state(fp);
+        bad = fclose(fp) != 0;  // every byte on its way to the file, or an error
+    }
+    if (bad) {
+        safe_abort(&sf);
+        safe_failures++;
+        say_error("%s\n", say_text(msg_data_err));
+        return;
+    }
+    // Written last: a file cut anywhere lacks it, or does not match it.
+    fprintf(sf.fp, "[end]\n%llu %016llx\n", (unsigned long long)out.bytes,
+            (unsigned long long)out.check);
     if (safe_commit(&sf) != 0)
         say_error("%s\n", say_text(msg_data_err));
 }

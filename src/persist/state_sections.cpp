@@ -16,6 +16,8 @@ const state_section state_sections[] = {
      &ntop_browsers},
     {"systems", write_systems_section, read_systems_line, clear_systems_section, &ntop_systems},
     {"robots", write_robots_section, read_robots_line, clear_robots_section, &ntop_robots},
+    {"responses", write_responses_section, read_responses_line, clear_responses_section,
+     &responses_on},
 };
 const int state_section_count = (int)(sizeof state_sections / sizeof state_sections[0]);
 static_assert(sizeof state_sections / sizeof state_sections[0] <= STATE_SECTIONS_MAX,
@@ -37,6 +39,7 @@ void clear_state_sections()
 
 void write_state_sections(FILE *fp)
 {
+    note_responses_section();  // on only with hits to keep
     for (const state_section &s : state_sections) {
         if (s.on != nullptr && *s.on == 0)
             continue;

@@ -51,3 +51,10 @@ void clear_systems_section();
 void write_robots_section(FILE *fp);
 int read_robots_line(const char *line);
 void clear_robots_section();
+// The hits of the response rows added after the rows of old (state_responses.cpp);
+// written while responses_on, which note_responses_section sets.
+extern int responses_on;
+void note_responses_section();
+void write_responses_section(FILE *fp);
+int read_responses_line(const char *line);
+void clear_responses_section();

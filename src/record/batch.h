@@ -27,6 +27,9 @@ enum {
     // Room for every record's cleaned names (a reduced agent may be longer
     // than the field it came from, so the line's length is no bound).
     BATCH_TEXT = BATCH_LINES * (HOSTNAME_SIZE + URL_SIZE + 256 + AGENT_SIZE),
+    // A format that is not read in place keeps each agent whole there too,
+    // at most as long as its line.
+    BATCH_TEXT_AGENTS = BATCH_TEXT + BATCH_RAW,
 };
 
 // What a line turned out to be.
@@ -36,6 +39,7 @@ struct batch_line {   // as the reader cut it
     uint32_t at, len;  // its bytes in raw
     uint64_t number;   // its number in its log
     uint8_t oversized;
+    int16_t layout;    // the layout in force for it (input/formats.h), or LAYOUT_DIRECTIVE
 };
 
 // Three cache lines: what the workers write and the main thread reads of
@@ -77,8 +81,10 @@ struct rec_batch {
     // Its records for the parts (tally/parts.h), with room for their items.
     tally_block block;
     uint32_t items[TALLY_PARTS_MAX][2 * BATCH_LINES];
-    // The names of agents its workers met that the table had no room for
-    // (last: the fields above keep the places their threads share lines by).
+    // Last, so that the fields the threads share keep their cache lines.
+    int refused;             // starts_log: the log is not of the run's format (nothing of it read)
+    uint64_t failed_number;  // refused: the first line that failed, in raw, and its number
+    // The names of agents its workers met that the table had no room for.
     kind_spill spill;
 };
 

@@ -6,11 +6,13 @@
 
 #include "base/say.h"
 #include "base/settings.h"
+#include "input/formats.h"
 #include "input/logrec.h"
 #include "input/reader.h"
 #include "lang/lang.h"
 #include "record/process.h"
 #include "record/steps.h"
+#include "tally/nlist.h"
 #include "tally/record_tally.h"
 
 // Echoes log text as "%s" would: up to its first NUL.
@@ -60,6 +62,8 @@ int say_rejected_line(uint64_t line)
     return 0;
 }
 
+enum { LOOK_AHEAD_BYTES = 512 };  // where the host of the next line is looked for
+
 // Hands the host of the line after this one to the tallies to look up
 // ahead, when the block holds it: the first field, ended by a blank.
 static void look_ahead(const log_reader *r)
@@ -73,10 +77,29 @@ static void look_ahead(const log_reader *r)
         tally_look_ahead(next, (size_t)((const char *)blank - next));
 }
 
+// The same in a format that is not read in place, where the host may be
+// another field of the line.
+static void look_ahead_in_format(const log_reader *r)
+{
+    const char *next;
+    size_t avail = peek_ahead(r, &next, LOOK_AHEAD_BYTES), at, len;
+    if (format_peek_host(next, avail, &at, &len) && len < HOSTNAME_SIZE)
+        tally_look_ahead(next + at, len);
+    else
+        tally_look_ahead(nullptr, 0);
+}
+
+int vhost_refused()
+{
+    return virtual_hosts != nullptr && log_vhost_known &&
+           match_list(virtual_hosts, log_vhost, log_vhost_len) == nullptr;
+}
+
 int record_loop(log_reader *r)
 {
     const char *part;
     size_t len;
+    const int layouts = format_has_layouts();
     say_log = log_name(r);
     uint64_t line = log_line_number(r);  // the lines of the log before the next one
     while ((len = read_part(r, &part, LOG_LINE_SIZE - 1)) > 0) {
@@ -85,20 +108,32 @@ int record_loop(log_reader *r)
         if (len == LOG_LINE_SIZE - 1) {
             drop_oversized_line(r, part, len);
             bad_rec++;
+        } else if (layouts && (line_layout = format_line_layout(part, len)) == LAYOUT_DIRECTIVE) {
+            ign_rec++;
         } else {
             tmp_buf = part;
             tmp_buf_len = len;
             memcpy(buffer, part, len);
             buffer[len] = '\0';
             buffer_len = len;
-            look_ahead(r);
-            if (parse_record() == 0) {
+            if (format_native)
+                look_ahead(r);
+            else
+                look_ahead_in_format(r);
+            if (parse_line() == PARSE_BAD) {
                 if (say_rejected_line(log_line_number(r)))
                     ign_rec++;
                 else
                     bad_rec++;
-            } else if (process_record() == RECORD_NEW_MONTH)
-                return LOOP_NEW_MONTH;
+            } else if (vhost_refused()) {
+                ign_rec++;
+            } else {
+                int done = process_record();
+                if (done == RECORD_NEW_MONTH)
+                    return LOOP_NEW_MONTH;
+                if (done == RECORD_EARLIER)
+                    note_earlier_record(log_name(r), log_line_number(r));
+            }
         }
         if (tick)
             return LOOP_TICK;

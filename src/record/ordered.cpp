@@ -148,10 +148,17 @@ static int count_line(rec_batch *b, int i)
         ign_rec++;
         return RECORD_DONE;
     }
-    if (advance_time(&r->time))
+    switch (advance_time(&r->time)) {
+    case TIME_NEW_MONTH:
         return RECORD_NEW_MONTH;
-    count_batch_record(b, i);
-    return RECORD_DONE;
+    case TIME_EARLIER:
+        ign_rec++;
+        note_earlier_record(event.name, b->line[i].number);
+        return RECORD_DONE;
+    default:
+        count_batch_record(b, i);
+        return RECORD_DONE;
+    }
 }
 
 int threaded_loop()
@@ -161,7 +168,8 @@ int threaded_loop()
         if (b->starts_log && !start_told) {
             start_told = 1;
             say_until(0, 0);
-            event = log_event{b->name, b->skipped, b->start, 0};
+            event = log_event{b->name, b->skipped, b->start, 0, b->refused, b->raw,
+                              b->raw_len, b->failed_number};
             return LOOP_LOG_START;
         }
         say_into = &b->count_said;

@@ -95,7 +95,7 @@ int seen_before(const rec_time *t)
     if (strcmp(stamp, cur_tstamp) <= 0)
         return 1;
     check_dup = 0;
-    if (t->month != cur_month) {
+    if (t->month != cur_month || t->year != cur_year) {
         // The restored month is over; the previous run wrote its report.
         clear_month();
         dt_site = 0;
@@ -120,38 +120,53 @@ static long long seconds_of(int year, int month, int day, int hour, int min, int
 
 // A server writes a request to its log when the request ends, stamped with
 // the time it began, so a record often follows records stamped a little
-// later. Moving the time back for it would close the current hour, day or
-// month and begin the earlier one afresh; the next record would then close
-// that one again, holding only the late record: a month's page and history
-// overwritten by a handful of records, a day's distinct sites or an hour's
-// peak cut short. So a record at most LATE_SECONDS older than the current
-// time is counted at the current time; an older one moves the time back.
+// later, and a clock set right after a start stamps records far back. The
+// time therefore only moves forward: moving it back would close the
+// current hour, day or month and begin the earlier one afresh, and the next
+// record would close that one again, holding only the older record (a
+// month's page and history overwritten by a handful of records, a day's
+// distinct sites cut short).
+//
+// An older record of the current month is counted under its own day and
+// hour; its site counts among the current day's sites, its hit in the
+// current hour's run (the peak of an hour closed is not opened again). The
+// page of an earlier month is written already: a record at most
+// LATE_SECONDS older than the current time (one of the last minutes of the
+// month just closed) is counted at the current time, and one further back
+// is left out (TIME_EARLIER).
 enum { LATE_SECONDS = 3600 };
 
-static void settle_late(rec_time *t)
+static int older_record(rec_time *t, long long behind)
 {
-    if (cur_month == 0)
-        return;
-    long long now = seconds_of(cur_year, cur_month, cur_day, cur_hour, cur_min, cur_sec);
-    long long then = seconds_of(t->year, t->month, t->day, t->hour, t->min, t->sec);
-    if (then >= now || now - then > LATE_SECONDS)
-        return;
+    if (t->year == cur_year && t->month == cur_month) {
+        if (t->day < f_day)
+            f_day = t->day;  // a day before the first one counted (a restored month)
+        if (t->day > l_day)
+            l_day = t->day;  // only a state file of odd days puts one past it
+        return TIME_COUNTED;
+    }
+    if (behind > LATE_SECONDS)
+        return TIME_EARLIER;
     t->year = cur_year;
     t->month = cur_month;
     t->day = cur_day;
     t->hour = cur_hour;
     t->min = cur_min;
     t->sec = cur_sec;
+    return TIME_COUNTED;
 }
 
 int advance_time(rec_time *t)
 {
     if (cur_month == 0)
         start_month_at(t);
-    settle_late(t);
+    long long now = seconds_of(cur_year, cur_month, cur_day, cur_hour, cur_min, cur_sec);
+    long long then = seconds_of(t->year, t->month, t->day, t->hour, t->min, t->sec);
+    if (then < now)
+        return older_record(t, now - then);
     cur_sec = t->sec;
     cur_min = t->min;
-    int new_month = t->month != cur_month;
+    int new_month = t->month != cur_month || t->year != cur_year;
     int new_day = t->day != cur_day;
     if (t->hour != cur_hour || new_day || new_month) {
         if (ht_hit > mh_hit)
@@ -164,10 +179,22 @@ int advance_time(rec_time *t)
         cur_day = t->day;
     }
     if (new_month)
-        return 1;
+        return TIME_NEW_MONTH;
     if (t->day > l_day)
         l_day = t->day;
-    return 0;
+    return TIME_COUNTED;
+}
+
+earlier_records earlier_recs;
+
+void note_earlier_record(const char *log, uint64_t line)
+{
+    if (earlier_recs.count++ != 0)
+        return;
+    str_copy(earlier_recs.log, log != nullptr ? log : "");
+    earlier_recs.line = line;
+    earlier_recs.year = cur_year;
+    earlier_recs.month = cur_month;
 }
 
 nlist *match_list(nlist *list, const char *str, size_t len)
@@ -277,12 +304,17 @@ int process_record()
         ign_rec++;
         return RECORD_DONE;
     }
-    if (advance_time(&t)) {
+    switch (advance_time(&t)) {
+    case TIME_NEW_MONTH:
         waiting_time = t;
         return RECORD_NEW_MONTH;
+    case TIME_EARLIER:
+        ign_rec++;
+        return RECORD_EARLIER;
+    default:
+        count_record(&t);
+        return RECORD_DONE;
     }
-    count_record(&t);
-    return RECORD_DONE;
 }
 
 void begin_new_month(const rec_time *t)

@@ -22,6 +22,10 @@ void drop_oversized_line(log_reader *r, const char *part, size_t len);
 // for a bad line, counted as bad.
 int say_rejected_line(uint64_t number);
 
+// 1 when VirtualHost names hosts and the record just parsed is of another
+// (a record of a format without virtual hosts is never refused).
+int vhost_refused();
+
 struct rec_time {
     int year, month, day, hour, min, sec;
 };
@@ -33,13 +37,21 @@ void say_bad_date(const char *line, size_t len);
 // 1 when the previous run has counted the record already (while check_dup
 // is set); may close the month restored, when the record begins another.
 int seen_before(const rec_time *t);
-// Moves the current hour and day to the record's, closing them; a late
-// record (at most an hour older than the current time) is first moved to
-// the current time, in *t, and counted there. Returns 1 when the record
-// begins a new month, which its caller closes before the record is counted
-// (hour and day close first, so the closed month's report holds its last
-// day's distinct sites and its last hour's peak); the caller then calls
-// begin_new_month.
+// What advance_time makes of a record.
+enum {
+    TIME_COUNTED = 0,    // it is counted in the current month, at *t
+    TIME_NEW_MONTH = 1,  // it begins a new month
+    TIME_EARLIER = 2,    // it belongs to an earlier month, more than an hour back: not counted
+};
+// Moves the current hour and day forward to the record's, closing them; the
+// time never moves back. A record older than the current time closes
+// nothing: one of the current month is counted under its own day and hour,
+// one of the month just closed at most an hour older is first moved to the
+// current time, in *t, and counted there, and one further back is
+// TIME_EARLIER. TIME_NEW_MONTH: the caller closes the month before the
+// record is counted (hour and day close first, so the closed month's report
+// holds its last day's distinct sites and its last hour's peak); the caller
+// then calls begin_new_month.
 int advance_time(rec_time *t);
 void begin_new_month(const rec_time *t);
 // 1 when an ignore list names the record (its fields as cleaned).

@@ -9,6 +9,7 @@
 #include "base/prefetch.h"
 #include "base/say.h"
 #include "base/settings.h"
+#include "input/formats.h"
 #include "input/logrec.h"
 #include "input/reader.h"
 #include "input/source.h"
@@ -63,7 +64,7 @@ static rec_batch *take_batch(uint64_t number, uint64_t first_line)
     b->n = 0;
     b->raw_len = b->text_len = 0;
     b->starts_log = b->ends_log = b->ends_run = 0;
-    b->damaged = 0;
+    b->damaged = b->refused = 0;
     // The workers read the lines' room last; see take_room_ahead.
     load_span_for_writing(b->raw, RAW_AHEAD);
     load_span_for_writing(b->line, LINES_AHEAD * sizeof b->line[0]);
@@ -100,6 +101,8 @@ static void *read_ahead(void *)
     pipeline *p = &pipe_line;
     log_reader *r = p->reader;
     uint64_t number = 0, line = 0;
+    const int layouts = format_has_layouts();
+    static log_refusal refusal;
     int more = log_current(r) >= 0 || next_log(r);
     rec_batch *b = nullptr;
     while (more) {
@@ -109,6 +112,12 @@ static void *read_ahead(void *)
         b->skipped = log_skipped(r);
         b->start = log_start(r);
         b->name = log_name(r);
+        if (begin_log_lines(r, &refusal)) {
+            b->refused = 1;
+            b->failed_number = refusal.number;
+            memcpy(b->raw, refusal.line, refusal.len);
+            b->raw_len = refusal.len;
+        }
         const char *name = b->name;
         uint64_t in_log = log_line_number(r);  // the lines of the log before the next one
         const char *part;
@@ -142,6 +151,7 @@ static void *read_ahead(void *)
                 b->raw_len += len;
             }
             l->number = log_line_number(r);
+            l->layout = (int16_t)(layouts && !l->oversized ? format_line_layout(part, len) : 0);
             line++;
         }
         b->ends_log = 1;
@@ -188,6 +198,10 @@ void parse_batch_line(rec_batch *b, int i)
         r->kind = LINE_OVERSIZED;
         return;
     }
+    if (l->layout == LAYOUT_DIRECTIVE) {
+        r->kind = LINE_HEADER;
+        return;
+    }
     say_key = line_key(b, i, SAY_STEP_PARSE);
     say_log = b->name;
     say_line = l->number;
@@ -197,8 +211,13 @@ void parse_batch_line(rec_batch *b, int i)
     memcpy(buffer, text, l->len);
     buffer[l->len] = '\0';
     buffer_len = l->len;
-    if (parse_record() == 0) {
+    line_layout = l->layout;
+    if (parse_line() == PARSE_BAD) {
         r->kind = say_rejected_line(l->number) ? LINE_HEADER : LINE_BAD;
+        return;
+    }
+    if (vhost_refused()) {
+        r->kind = LINE_HEADER;  // counted as ignored, without a word
         return;
     }
     clean_record(&log_len);
@@ -216,13 +235,16 @@ void parse_batch_line(rec_batch *b, int i)
     r->names.refer = keep_name(b, log_rec.refer, log_len.refer);
     r->names.agent = keep_name(b, log_rec.agent, log_len.agent);
     // The rules name an agent here, in the worker, the first time any
-    // worker meets it (from the field whole, as the line holds it); the
+    // worker meets it (from the field whole, as the line holds it, or, for
+    // a format that is not read in place, where the parse left it); the
     // main thread then only counts it.
     int failed = 0;
     r->agent_names = nullptr;
-    if (!r->ignored)
-        r->agent_names = kinds_of_record(text + log_len.agent_at, log_len.agent_whole, &b->spill,
+    if (!r->ignored) {
+        const char *whole = format_native ? text : buffer;
+        r->agent_names = kinds_of_record(whole + log_len.agent_at, log_len.agent_whole, &b->spill,
                                          &failed);
+    }
     r->agent_failed = (uint8_t)failed;
     if (any_groups()) {
         // The referrer's groups see it renamed, as the tables count it.
@@ -316,7 +338,7 @@ static int make_batches(int n)
         b->block.items = &b->items[0][0];
         b->block.items_cap = 2 * BATCH_LINES;
         b->raw = (char *)malloc(BATCH_RAW);
-        b->text = (char *)malloc(BATCH_TEXT);
+        b->text = (char *)malloc(format_native ? BATCH_TEXT : BATCH_TEXT_AGENTS);
         if (b->raw == nullptr || b->text == nullptr)
             return 1;
     }

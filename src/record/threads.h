@@ -24,6 +24,10 @@ struct log_event {
     uint64_t skipped;  // as log_skipped gives it
     int start;         // as log_start gives it
     int damaged;       // as log_damaged gives it (at its end)
+    int refused;       // as begin_log_lines gives it (at its start), with the line that failed
+    const char *failed;
+    size_t failed_len;
+    uint64_t failed_number;
 };
 
 // Starts the reader and the workers over the logs of r, before its first log

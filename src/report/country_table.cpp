@@ -103,6 +103,17 @@ static void draw_pie(const char *fname)
 
 int country_table_wanted() { return top_ctrys != nullptr && ntop_ctrys > 0; }
 
+void choose_countries(month_rows *r)
+{
+    r->countries = r->countries_with_hits = 0;
+    if (!country_table_wanted())
+        return;
+    r->countries_with_hits = select_countries(top_ctrys, ntop_ctrys);
+    for (int i = 0; i < ntop_ctrys; i++)
+        if (top_ctrys[i] != nullptr && top_ctrys[i]->count != 0)
+            r->countries++;
+}
+
 void top_ctry_table()
 {
     if (!country_table_wanted())
@@ -118,7 +129,8 @@ void write_ctry_table()
 {
     if (!country_table_wanted())
         return;
-    int with_hits = select_countries(top_ctrys, ntop_ctrys);
+    month_rows r;
+    choose_countries(&r);
 
     char fname[48];
     snprintf(fname, sizeof fname, "ctry_usage_%02d%d.gif", cur_month, cur_year % 100);
@@ -127,12 +139,8 @@ void write_ctry_table()
     fputs("<A NAME=\"TOPCTRYS\"></A>\n", out_fp);
     fprintf(out_fp, "<IMG SRC=\"%s\" ALT=\"Country Usage\" HEIGHT=300 WIDTH=512><P>\n", fname);
 
-    int shown = 0;
-    for (int i = 0; i < ntop_ctrys; i++)
-        if (top_ctrys[i] != nullptr && top_ctrys[i]->count != 0)
-            shown++;
-
-    write_top_heading(8, (unsigned long)shown, (unsigned long)with_hits, msg_top_c);
+    write_top_heading(8, (unsigned long)r.countries, (unsigned long)r.countries_with_hits,
+                      msg_top_c);
     write_top_columns(1, 1, msg_h_ctry);
     for (int i = 0; i < ntop_ctrys; i++) {
         const country_code *c = top_ctrys[i];

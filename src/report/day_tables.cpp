@@ -25,7 +25,7 @@ static void day_cell(uint32_t v, uint32_t total)
 
 // Rows run to the last day with records of the month's slot, kept within
 // the 31 days of the arrays whatever the slot holds.
-static int last_table_day()
+int last_table_day()
 {
     int last = hist_lday[cur_month - 1];
     return last < 1 ? 1 : last > 31 ? 31 : last;

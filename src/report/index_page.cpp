@@ -12,6 +12,7 @@
 #include "lang/lang.h"
 #include "persist/history.h"
 #include "persist/safe_file.h"
+#include "report/json_files.h"
 #include "report/page.h"
 
 enum { TITLE_SIZE = 256 };
@@ -22,8 +23,7 @@ struct index_totals {
     double hit, files, xfer;
 };
 
-// Slot of the latest month: the highest month of the latest year held.
-static int latest_slot()
+int index_latest_slot()
 {
     int year = 0, month = 0;
     for (int i = 0; i < 12; i++) {
@@ -104,9 +104,16 @@ static void write_index_row(int s, index_totals *sum)
     sum->xfer += hist_xfer[s];
 }
 
+int index_slot_listed(int s)
+{
+    if (hist_month[s] == 0 && hist_files[s] == 0)
+        return 0;
+    return hist_month[s] >= 1 && hist_month[s] <= 12;  // a damaged slot has no name to show
+}
+
 int index_first_month()
 {
-    int latest = latest_slot() + 1;
+    int latest = index_latest_slot() + 1;
     return latest == 12 ? 1 : latest + 1;
 }
 
@@ -116,14 +123,10 @@ static void write_index_body()
             "<IMG SRC=\"usage.gif\" ALT=\"Monthly Statistics\" HEIGHT=256 WIDTH=512><P>\n");
     write_index_heading();
     index_totals sum = {0, 0, 0};
-    int s = latest_slot();
-    for (int n = 0; n < 12; n++, s = s == 0 ? 11 : s - 1) {
-        if (hist_month[s] == 0 && hist_files[s] == 0)
-            continue;
-        if (hist_month[s] < 1 || hist_month[s] > 12)  // damaged slot: no name to show
-            continue;
-        write_index_row(s, &sum);
-    }
+    int s = index_latest_slot();
+    for (int n = 0; n < 12; n++, s = s == 0 ? 11 : s - 1)
+        if (index_slot_listed(s))
+            write_index_row(s, &sum);
     fputs(spacer, out_fp);
     fprintf(out_fp,
             "<TR><TH BGCOLOR=\"%s\" COLSPAN=4 ALIGN=left><FONT SIZE=\"-1\">%s</FONT></TH>\n",
@@ -135,27 +138,30 @@ static void write_index_body()
     fprintf(out_fp, "%s</TABLE>\n", spacer);
 }
 
-int write_main_index()
+// The classic index: usage.gif, then index.html.
+static int write_classic_index()
 {
-    say_progress("%s\n", say_text(msg_gen_sum));
     char title[TITLE_SIZE];
     snprintf(title, sizeof title, "%s %s", graph_text(msg_main_us), hname != nullptr ? hname : "");
     year_graph4x("usage.gif", title, index_first_month(), hist_hit, hist_files, hist_site,
                  hist_xfer);
 
     safe_file sf = {};
-    out_fp = safe_open(&sf, "index.html");
-    if (out_fp == nullptr) {
-        say_warning("%s index.html!\n", say_text(msg_no_open));
+    out_fp = open_report_file(&sf, "index.html", "index.html!");
+    if (out_fp == nullptr)
         return 1;
-    }
     write_html_head(page_text(msg_main_per));
     write_index_body();
     write_html_tail();
     out_fp = nullptr;
-    if (safe_commit(&sf) != 0) {
-        say_warning("%s index.html!\n", say_text(msg_no_open));
-        return 1;
-    }
-    return 0;
+    return commit_report_file(&sf, "index.html!");
+}
+
+int write_main_index()
+{
+    say_progress("%s\n", say_text(msg_gen_sum));
+    int result = report_style == STYLE_MODERN ? write_modern_index() : write_classic_index();
+    if (json_output && write_index_json() != 0)
+        result = 1;
+    return result;
 }

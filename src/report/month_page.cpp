@@ -69,6 +69,9 @@ static void write_month_body(const char *daily_name, const char *hourly_name,
     if (ntop_robots) write_top_robots(rows->robots);
 }
 
+static int write_classic_month(const char *page_name, const month_graph_files *g,
+                               const month_rows *rows);
+
 int write_month_html()
 {
     if (cur_month < 1 || cur_month > 12)  // no month to name, no slot to fill
@@ -95,28 +98,37 @@ int write_month_html()
              graph_text(mname), cur_year);
     snprintf(g.hourly_title, sizeof g.hourly_title, "%s %s %d", graph_text(msg_hmth_hu),
              graph_text(mname), cur_year);
-    // The graphs, then the rows of every table (one walk over the month's
-    // sites serves the top sites and the countries).
+    // The graphs (the GIFs of the classic page; the modern page draws its
+    // own), then the rows of every table (one walk over the month's sites
+    // serves the top sites and the countries). Every style and the JSON
+    // copy are written from these same rows.
+    int modern = report_style == STYLE_MODERN;
     month_rows rows;
-    draw_and_choose(&g, &rows);
+    draw_and_choose(modern ? nullptr : &g, &rows);
+    if (modern || json_output)
+        choose_countries(&rows);
+    int result = modern ? write_modern_month(page_name, &rows)
+                        : write_classic_month(page_name, &g, &rows);
+    if (json_output && write_month_json(&rows) != 0)
+        result = 1;
+    return result;
+}
 
+// The classic page, usage_MMY.html, with the GIFs drawn before.
+static int write_classic_month(const char *page_name, const month_graph_files *g,
+                               const month_rows *rows)
+{
     safe_file sf = {};
-    out_fp = safe_open(&sf, page_name);
-    if (out_fp == nullptr) {
-        say_warning("%s %s\n", say_text(msg_no_open), page_name);
+    out_fp = open_report_file(&sf, page_name, page_name);
+    if (out_fp == nullptr)
         return 1;
-    }
     char period[TITLE_SIZE];
-    snprintf(period, sizeof period, "%s %d", page_text(mname), cur_year);
+    snprintf(period, sizeof period, "%s %d", page_text(l_month[cur_month - 1]), cur_year);
     write_html_head(period);
-    write_month_body(g.daily_name, g.hourly_name, &rows);
+    write_month_body(g->daily_name, g->hourly_name, rows);
     write_html_tail();
     out_fp = nullptr;
-    if (safe_commit(&sf) != 0) {
-        say_warning("%s %s\n", say_text(msg_no_open), page_name);
-        return 1;
-    }
-    return 0;
+    return commit_report_file(&sf, page_name);
 }
 
 void month_links()
@@ -164,13 +176,19 @@ unsigned long month_days()
     return d < 1 ? 1UL : (unsigned long)d;
 }
 
-void month_total_table()
+uint32_t month_max_day()
 {
-    unsigned long days = month_days();
     uint32_t max_day = 0;
     for (uint32_t h : tm_hit)
         if (h > max_day)
             max_day = h;
+    return max_day;
+}
+
+void month_total_table()
+{
+    unsigned long days = month_days();
+    uint32_t max_day = month_max_day();
 
     fprintf(out_fp, "<TABLE WIDTH=510 BORDER=2 CELLSPACING=1 CELLPADDING=1>\n%s", spacer);
     fprintf(out_fp, "<TR><TH COLSPAN=2 ALIGN=center BGCOLOR=\"%s\">%s %s %d</TH></TR>\n",

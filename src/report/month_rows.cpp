@@ -226,9 +226,11 @@ static void add_job(job_kind kind, int range) { jobs[jobs_n++] = close_job{kind,
 static void plan_jobs(int threads)
 {
     jobs_n = 0;
-    add_job(JOB_DAILY, 0);
-    if (hourly_graph)
-        add_job(JOB_HOURLY, 0);
+    if (graph_files != nullptr) {
+        add_job(JOB_DAILY, 0);
+        if (hourly_graph)
+            add_job(JOB_HOURLY, 0);
+    }
     ranges_n = 0;
     if (sites_wanted || countries_wanted) {
         ranges_n = geo_ready() && !geo_lookups_in_threads() ? 1 : 2 * threads;
@@ -332,8 +334,10 @@ void draw_and_choose(const month_graph_files *g, month_rows *r)
         choose_apart(g, r, close_threads + 1);
         return;
     }
-    draw_daily(g);
-    if (hourly_graph)
-        draw_hourly(g);
+    if (g != nullptr) {
+        draw_daily(g);
+        if (hourly_graph)
+            draw_hourly(g);
+    }
     choose_in_turn(r);
 }

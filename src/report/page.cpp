@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/charset.h"
+#include "base/say.h"
 #include "base/settings.h"
 #include "lang/lang.h"
 #include "tally/nlist.h"
@@ -149,3 +150,19 @@ void write_html_escaped(const char *str)
 }
 
 const char *page_text(const char *catalogue_text) { return charset_text(catalogue_text, CHARSET_UTF8); }
+
+FILE *open_report_file(safe_file *sf, const char *name, const char *shown)
+{
+    FILE *fp = safe_open(sf, name);
+    if (fp == nullptr)
+        say_warning("%s %s\n", say_text(msg_no_open), shown);
+    return fp;
+}
+
+int commit_report_file(safe_file *sf, const char *shown)
+{
+    if (safe_commit(sf) == 0)
+        return 0;
+    say_warning("%s %s\n", say_text(msg_no_open), shown);
+    return 1;
+}

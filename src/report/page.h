@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "persist/safe_file.h"
+
 extern FILE *out_fp;          // the page being written
 extern time_t now;            // set by cur_time
 extern char timestamp[32];    // the time last formatted by cur_time
@@ -21,3 +23,9 @@ void write_html_escaped(const char *str);
 // declares in its head. Only catalogue texts go through here; names from the
 // log and the user's own texts (title, HTML lines) are written as they are.
 const char *page_text(const char *catalogue_text);
+// A page, or its JSON copy, opened through sf (persist/safe_file): the
+// stream, or null after the warning "Error: Unable to open file <shown>"
+// (shown is the name, or how the message has always named it).
+FILE *open_report_file(safe_file *sf, const char *name, const char *shown);
+// Puts the file in place: 0, or 1 after the same warning.
+int commit_report_file(safe_file *sf, const char *shown);

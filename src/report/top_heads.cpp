@@ -85,8 +85,7 @@ void write_share_cells(int pos, uint32_t count, uint32_t files, double xfer, dou
 
 void write_name_end() { fputs("</FONT></TD></TR>\n", out_fp); }
 
-// 1 when a referrer may be written as a link: a web or ftp address.
-static int is_link_scheme(const char *s)
+int is_link_scheme(const char *s)
 {
     return strncasecmp(s, "http://", 7) == 0 || strncasecmp(s, "https://", 8) == 0 ||
            strncasecmp(s, "ftp://", 6) == 0;

@@ -34,3 +34,5 @@ void write_name_end();
 // else text (so the direct requests, "- (Direct Request)", stay text, and
 // other schemes, javascript: or data:, never become live links).
 void write_referrer(const char *ref);
+// 1 when a referrer may be written as a link: a web or ftp address.
+int is_link_scheme(const char *s);

@@ -30,11 +30,14 @@ top_slots<rnode> top_refs;
 top_slots<anode> top_agents;
 country_code **top_ctrys;
 
-// Status codes of rows 1..37; row 0 collects every other code.
+// Status codes of rows 1..51; row 0 collects every other code. Rows 38 on
+// came later (the codes of today's servers), after the rows of old, so that
+// a row's number keeps its code.
 static const short row_code[RESPONSE_ROWS] = {
     0,   100, 101, 200, 201, 202, 203, 204, 205, 206, 300, 301, 302,
     303, 304, 305, 400, 401, 402, 403, 404, 405, 406, 407, 408, 409,
     410, 411, 412, 413, 414, 415, 500, 501, 502, 503, 504, 505,
+    307, 308, 416, 417, 421, 422, 426, 428, 429, 431, 444, 451, 499, 511,
 };
 
 int resp_row(int code)
@@ -46,6 +49,9 @@ int resp_row(int code)
     if (code >= 300 && code <= 305) return code - 300 + 10;
     if (code >= 400 && code <= 415) return code - 400 + 16;
     if (code >= 500 && code <= 505) return code - 500 + 32;
+    for (int row = RESPONSE_ROWS_OLD; row < RESPONSE_ROWS; row++)
+        if (row_code[row] == code)
+            return row;
     return 0;
 }
 

@@ -31,9 +31,11 @@ struct response_code {
 };
 extern response_code response[RESPONSE_ROWS];
 
+// Rows 0..37 are the rows of old; the rest were added after them.
+enum { RESPONSE_ROWS_OLD = 38 };
 // Row of the response table for a status code; 0 for a code without a row.
 int resp_row(int code);
-// Status code of row 1..37 (0 for row 0).
+// Status code of row 1..RESPONSE_ROWS - 1 (0 for row 0).
 int resp_code_of_row(int row);
 
 // The rows a top table chooses: slot[0..filled) point at the nodes, in

@@ -14,6 +14,7 @@ LINE_APART nlist *ignored_sites, *ignored_urls, *ignored_refs, *ignored_agents;
 LINE_APART nlist *group_sites, *group_urls, *group_refs, *group_agents;
 LINE_APART nlist *index_alias;
 nlist *html_head, *html_post, *html_tail;
+nlist *virtual_hosts;
 
 nlist *new_nlist(const char *str)
 {
@@ -139,7 +140,7 @@ void reset_lists()
     nlist **all[] = {&hidden_sites, &hidden_urls, &hidden_refs, &hidden_agents,
                      &ignored_sites, &ignored_urls, &ignored_refs, &ignored_agents,
                      &group_sites, &group_urls, &group_refs, &group_agents,
-                     &index_alias, &html_head, &html_post, &html_tail};
+                     &index_alias, &html_head, &html_post, &html_tail, &virtual_hosts};
     for (nlist **l : all)
         del_nlist(l);
 }

@@ -19,6 +19,7 @@ extern nlist *ignored_sites, *ignored_urls, *ignored_refs, *ignored_agents;
 extern nlist *group_sites, *group_urls, *group_refs, *group_agents;
 extern nlist *index_alias;
 extern nlist *html_head, *html_post, *html_tail;
+extern nlist *virtual_hosts;  // VirtualHost: the only hosts whose records count, when set
 
 // Allocates an entry holding str (cut to 80 characters with a warning).
 // Returns null when memory is exhausted.

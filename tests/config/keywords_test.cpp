@@ -114,6 +114,15 @@ TEST(ConfigKeywords, NumberAndSwitchSettings)
         {"Threads 64", &thread_count, 0, MAX_THREADS, nullptr},
         {"Threads -3", &thread_count, 4, 4, "0-64"},
         {"Threads 65", &thread_count, 0, 0, "0-64"},
+        {"ReportStyle modern", &report_style, STYLE_CLASSIC, STYLE_MODERN, nullptr},
+        {"ReportStyle Modern", &report_style, STYLE_CLASSIC, STYLE_MODERN, nullptr},
+        {"ReportStyle classic", &report_style, STYLE_MODERN, STYLE_CLASSIC, nullptr},
+        {"ReportStyle fancy", &report_style, STYLE_MODERN, STYLE_MODERN, "classic/modern"},
+        {"ReportStyle modernist", &report_style, STYLE_CLASSIC, STYLE_CLASSIC, "classic/modern"},
+        {"JsonOutput yes", &json_output, 0, 1, nullptr},
+        {"JsonOutput no", &json_output, 1, 0, nullptr},
+        {"JsonOutput Yes", &json_output, 0, 1, nullptr},
+        {"JsonOutput maybe", &json_output, 0, 0, yes_no},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -320,6 +329,33 @@ TEST(ConfigKeywords, ValueOver131CharactersRefused)
     console out = apply_captured(line.c_str());
     EXPECT_EQ(out.err, "");
     EXPECT_EQ(hidden_sites, nullptr);
+    reset_all();
+}
+
+// A value that the keyword does not take is refused with its place, unless
+// -Q silenced the warnings; the setting keeps what it had.
+TEST(ConfigKeywords, RefusedValueIsReportedWithItsLine)
+{
+    static const struct {
+        int verbose;
+        const char *err;
+    } cases[] = {
+        {2, "Warning: Invalid value, setting unchanged: ReportStyle newest (test.conf:4; "
+            "classic/modern)\n"},
+        {1, "Warning: Invalid value, setting unchanged: ReportStyle newest (test.conf:4; "
+            "classic/modern)\n"},
+        {0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.verbose);
+        reset_all();
+        verbose = c.verbose;
+        report_style = STYLE_MODERN;
+        console out = apply_captured("ReportStyle newest", 4);
+        EXPECT_EQ(out.err, c.err);
+        EXPECT_EQ(out.out, "");
+        EXPECT_EQ(report_style, STYLE_MODERN);
+    }
     reset_all();
 }
 

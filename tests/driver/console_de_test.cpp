@@ -25,13 +25,15 @@ TEST(GermanConsole, UsageText)
     run_result r = run_program(STATMILL_DE_BIN, {"-q", "-h"}, {GOOD, {}, {}});
     EXPECT_EQ(r.status, 1);
     std::vector<std::string> l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 28u);
+    ASSERT_EQ(l.size(), 30u);
     EXPECT_EQ(l[0], std::string("Syntax: ") + STATMILL_DE_BIN + " [Optionen] [Log Datei ...]");
     EXPECT_EQ(l[3], "-d        = Zus\x84tzliche Kontrolldaten ausgeben");
     EXPECT_EQ(l[6], "-p        = preserve state (incremental)");
     EXPECT_EQ(l[25], "-U anz    = Stelle die Top 'anz' URLs dar");
     EXPECT_EQ(l[26], "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)");
     EXPECT_EQ(l[27], "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94" "chstens 8)");
+    EXPECT_EQ(l[28], "-F format = Log-Format: auto, ein fertiges (combined, w3c, caddy ...) oder eine Formatangabe");
+    EXPECT_EQ(l[29], "-J        = Zahlen auch als JSON schreiben (usage_JJJJMM.json, index.json)");
 }
 
 TEST(GermanConsole, LocationDatabaseThatCannotBeUsed)
@@ -79,16 +81,17 @@ TEST(GermanConsole, ProgressRecordMessagesAndSummary)
     run_result r = run_program(STATMILL_DE_BIN, {"-n", "t", "-i"}, {input, {}, {}});
     EXPECT_EQ(r.status, 0);
     std::vector<std::string> l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 10u) << r.out;
+    ASSERT_EQ(l.size(), 11u) << r.out;
     EXPECT_EQ(l[1], "Verwende Logdatei STDIN");
     EXPECT_EQ(l[2], "Ich erzeuge Daten in aktuelles Verzeichnis");
     EXPECT_EQ(l[3], "Rechnername f\x81r Bericht ist 't'");
     EXPECT_EQ(l[4], "Ignoriere vorhandene historische Daten...");
-    EXPECT_EQ(l[5], "\x9A" "berspringe Netscape Kopf Eintrag");
-    EXPECT_EQ(l[6], "Erzeuge Bericht f\x81r Dezember 1998");
-    EXPECT_EQ(l[7], "Erzeuge Zusammenfassung");
-    EXPECT_EQ(l[8], "Speichere historische Daten...");
-    EXPECT_EQ(mask_seconds(l[9]), "5 Eintr\x84ge (1 ignoriert, 3 defekt) in # Sekunden");
+    EXPECT_EQ(l[5], "Log-Format: clf");
+    EXPECT_EQ(l[6], "\x9A" "berspringe Netscape Kopf Eintrag");
+    EXPECT_EQ(l[7], "Erzeuge Bericht f\x81r Dezember 1998");
+    EXPECT_EQ(l[8], "Erzeuge Zusammenfassung");
+    EXPECT_EQ(l[9], "Speichere historische Daten...");
+    EXPECT_EQ(mask_seconds(l[10]), "5 Eintr\x84ge (1 ignoriert, 3 defekt) in # Sekunden");
     EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag (STDIN:3)\n"
                      "Fehler: \x9A" "berspringe \x81" "berlangen Eintrag (STDIN:4)\n"
                      "Fehler: Ignoriere Eintrag (Datum ung\x81ltig) (STDIN:5)\n");
@@ -99,15 +102,21 @@ TEST(GermanConsole, NoValidRecords)
     run_result r = run_program(STATMILL_DE_BIN, {"-q"}, {"kaputt\n", {}, {}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Keine g\x81ltigen Eintr\x84ge gefunden!\n");
-    EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag: 1 insgesamt\n");
-    std::string twelve;
+    // A log none of whose first lines is a record is refused with one error.
+    EXPECT_EQ(r.err, "Fehler: Keine der ersten Zeilen von STDIN ist ein Eintrag im Log-Format "
+                     "combined\n  Eine Zeile dieses Formats: 203.0.113.9 - - [10/Oct/2023:13:55:36 "
+                     "+0200] \"GET /index.html HTTP/1.1\" 200 2326 \"https://www.example.com/"
+                     "start.html\" \"Mozilla/5.0 (X11; Linux x86_64)\"\n  Die erste Zeile, die "
+                     "keiner ist, Zeile 1: kaputt\n");
+    // Ten messages of a kind at most, then how many there were.
+    std::string twelve = GOOD;
     for (int i = 0; i < 12; i++)
         twelve += "kaputt\n";
-    r = run_program(STATMILL_DE_BIN, {}, {twelve, {}, {}});
-    EXPECT_EQ(r.status, 1);
+    r = run_program(STATMILL_DE_BIN, {"-i"}, {twelve, {}, {}});
+    EXPECT_EQ(r.status, 0);
     std::vector<std::string> l = lines_of(r.err);
     ASSERT_EQ(l.size(), 11u) << r.err;
-    EXPECT_EQ(l[9], "\x9A" "berspringe defekten Eintrag (STDIN:10)");
+    EXPECT_EQ(l[9], "\x9A" "berspringe defekten Eintrag (STDIN:11)");
     EXPECT_EQ(l[10], "\x9A" "berspringe defekten Eintrag: 12 insgesamt, 10 gezeigt");
 }
 
@@ -149,7 +158,7 @@ void expect_console_in(const env_list &env, const umlauts &u)
     run_options opt{GOOD + bad_line + "\n", env, {}};
     run_result r = run_program(STATMILL_DE_BIN, {"-h"}, opt);
     std::vector<std::string> l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 28u);
+    ASSERT_EQ(l.size(), 30u);
     EXPECT_EQ(l[3], "-d        = Zus" + u.ae + "tzliche Kontrolldaten ausgeben");
     EXPECT_EQ(l[26], "-L datei  = L" + u.ae + "nder numerischer Adressen aus Datenbank 'datei' (oder auto)");
     EXPECT_EQ(l[27], "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h" + u.oe +
@@ -163,12 +172,13 @@ void expect_console_in(const env_list &env, const umlauts &u)
     r = run_program(STATMILL_DE_BIN, {"-d", "-n", "t", "-i"}, opt);
     EXPECT_EQ(r.status, 0);
     l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 9u) << r.out;
+    ASSERT_EQ(l.size(), 10u) << r.out;
     EXPECT_EQ(l[3], "Rechnername f" + u.ue + "r Bericht ist 't'");
     EXPECT_EQ(l[4], "Ignoriere vorhandene historische Daten...");
-    EXPECT_EQ(l[5], "Erzeuge Bericht f" + u.ue + "r Dezember 1998");
+    EXPECT_EQ(l[5], "Log-Format: clf");
+    EXPECT_EQ(l[6], "Erzeuge Bericht f" + u.ue + "r Dezember 1998");
     // LC_NUMERIC stays C: the seconds keep their decimal point.
-    EXPECT_EQ(mask_seconds(l[8]), "2 Eintr" + u.ae + "ge (1 defekt) in # Sekunden");
+    EXPECT_EQ(mask_seconds(l[9]), "2 Eintr" + u.ae + "ge (1 defekt) in # Sekunden");
     EXPECT_EQ(r.err, u.Ue + "berspringe defekten Eintrag (STDIN:2):\n" + bad_line + "\n\n");
 }
 
@@ -259,4 +269,44 @@ TEST(GermanConsole, DailyRunMessages)
     EXPECT_EQ(busy.status, 2);
     EXPECT_EQ(busy.err, "Fehler: Ein anderer Lauf benutzt das Ausgabeverzeichnis, nichts getan: "
                         "aktuelles Verzeichnis\n");
+}
+
+// What a run says, even with -Q, about records, history and state it
+// cannot use: records of an earlier month left out, damaged rows of the
+// history, a month not written whole, a state that cannot be read.
+TEST(GermanConsole, MessagesOfThingsNotUsed)
+{
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    run_options opt;
+    opt.files["access.log"] = GOOD + "a - - [02/Jan/1999:10:00:00 -0500] \"GET /\" 200 1\n" + GOOD;
+    opt.files["statmill.hist"] = "1 1999 7\n";
+    run_result r = run_in(dir, STATMILL_DE_BIN, {"-p", "-Q", "access.log"}, opt);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err,
+              "Fehler: Ignoriere ung\x81ltigen historischen Eintrag (mth=1): statmill.hist, Zeile 1\n"
+              "Die \x81" "brigen Zeilen werden verwendet; die besch\x84" "digte Datei bleibt erhalten "
+              "als statmill.hist.bad\n"
+              "Warnung: Eintr\x84ge eines fr\x81heren Monats ausgelassen: 1, der erste in access.log, "
+              "Zeile 3 (der gez\x84hlte Monat: Januar 1999)\n");
+
+    dir = t.path + "/other";
+    opt.files.clear();
+    opt.files["access.log"] = GOOD;
+    ASSERT_EQ(run_in(dir, STATMILL_DE_BIN, {"-p", "-Q", "access.log"}, opt).status, 0);
+    remove((dir + "/usage_1298.html").c_str());
+    mkdir((dir + "/usage_1298.html").c_str(), 0755);  // December's page cannot be written
+    opt.files["more.log"] = "b - - [03/Jan/1999:10:00:00 -0500] \"GET /\" 200 1\n";
+    run_result held = run_in(dir, STATMILL_DE_BIN, {"-p", "-Q", "more.log"}, opt);
+    EXPECT_EQ(held.status, 3);
+    EXPECT_EQ(held.err, "Fehler: Ein in diesem Lauf abgeschlossener Monat konnte nicht "
+                        "vollst\x84ndig geschrieben werden; der Zustand wird nicht gespeichert, "
+                        "damit der n\x84" "chste Lauf diese Zeilen noch einmal liest\n");
+
+    remove((dir + "/statmill.current").c_str());
+    mkdir((dir + "/statmill.current").c_str(), 0755);
+    run_result unread = run_in(dir, STATMILL_DE_BIN, {"-p", "-Q", "more.log"});
+    EXPECT_EQ(unread.status, 3);
+    EXPECT_EQ(unread.err, "Fehler: Keine normale Datei, nicht angefasst: statmill.current\n"
+                          "Fehler: Datei nicht lesbar, daher wird nichts getan: statmill.current\n");
 }

@@ -161,7 +161,7 @@ TEST(RecordLoop, HeaderMessageOnlyWithProgress)
 {
     const std::string input = "format=x\n" + GOOD;
     run_result r = run_program(STATMILL_BIN, {"-n", "t"}, {input, {}, {}});
-    EXPECT_NE(r.out.find("'t'\nHistory file not found...\nSkipping Netscape header record\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("'t'\nHistory file not found...\nLog format: clf\nSkipping Netscape header record\n"), std::string::npos) << r.out;
     r = run_program(STATMILL_BIN, {"-q", "-T"}, {input, {}, {}});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.find("Netscape"), std::string::npos) << r.out;

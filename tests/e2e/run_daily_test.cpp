@@ -12,8 +12,10 @@
 
 #include <filesystem>
 
+#include "e2e/console_text.h"
 #include "e2e/run_support.h"
 #include "support/compress.h"
+#include "support/state_text.h"
 
 using namespace run_e2e;
 
@@ -304,7 +306,7 @@ TEST(RunDaily, StateFileOfTheOldFormatThenPositions)
     std::string dir = t.path + "/work";
     put(dir, "access.log", part(0, 2));
     run_result r = daily(dir, {"access.log"});
-    put(dir, "statmill.current", month_state(r.files["statmill.current"]));
+    put(dir, "statmill.current", as_earlier_version(r.files["statmill.current"], false));
     put(dir, "access.log", part(0, 150));
     r = daily(dir, {"access.log"});
     EXPECT_EQ(r.out.substr(0, 27), "150 records (2 ignored) in ") << r.out;
@@ -415,4 +417,36 @@ TEST(RunDaily, ReadmeCronLineSaysOnlyHowMany)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");
     }
+}
+
+TEST(RunDaily, EveryLogOfTheRunKeepsItsPosition)
+{
+    // Seventy logs in one command, each of four lines: the second run over
+    // them adds nothing, however many there are.
+    temp_dir t;
+    std::string dir = t.path + "/work";
+    std::vector<std::string> logs;
+    for (size_t i = 0; i < 70; i++) {
+        logs.push_back("part" + std::to_string(i) + ".log");
+        put(dir, logs.back(), part(i * 4, i * 4 + 4));
+    }
+    run_result first = daily(dir, logs);
+    EXPECT_EQ(first.out.substr(0, 15), "280 records in ") << first.out;
+    run_result again = daily(dir, logs);
+    EXPECT_EQ(again.out.substr(0, 29), "280 records (280 ignored) in ") << again.out;
+    EXPECT_TRUE(month_state(again.files["statmill.current"]) ==
+                month_state(first.files["statmill.current"]));
+    // A run over two other logs keeps theirs and the 64 newest of the rest.
+    put(dir, "new1.log", part(280, 290));
+    put(dir, "new2.log", part(290, 300));
+    run_result other = daily(dir, {"new1.log", "new2.log"});
+    const std::string &state = other.files["statmill.current"];
+    std::vector<std::string> kept = lines_of(without_end(state.substr(state.find("\n[logs]\n") + 8)));
+    ASSERT_EQ(kept.size(), 66u);
+    EXPECT_NE(kept[0].find(" new2.log"), std::string::npos);
+    EXPECT_NE(kept[1].find(" new1.log"), std::string::npos);
+    EXPECT_NE(kept[2].find(" part69.log"), std::string::npos);
+    EXPECT_NE(kept[65].find(" part6.log"), std::string::npos);
+    run_result last = daily(dir, {"part6.log", "part5.log", "new2.log"});
+    EXPECT_EQ(last.out.substr(0, 27), "18 records (14 ignored) in ") << last.out;
 }

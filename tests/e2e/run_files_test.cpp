@@ -57,49 +57,82 @@ TEST(RunFiles, LinksPlantedAtTemporaryNamesChangeNothingOutside)
     }
 }
 
-TEST(RunFiles, NamesThatAreNoRegularFilesAreLeftAloneAndTheRunEnds)
+TEST(RunFiles, NamesThatAreNoRegularFilesAreLeftAlone)
 {
-    temp_dir t;
-    std::string dir = t.path + "/work", outside = t.path + "/outside";
-    write_file(outside, "precious\n");
-    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    ASSERT_EQ(mkfifo((dir + "/statmill.hist").c_str(), 0644), 0);
-    ASSERT_EQ(mkfifo((dir + "/statmill.current").c_str(), 0644), 0);
-    ASSERT_EQ(symlink(outside.c_str(), (dir + "/index.html").c_str()), 0);
-    run_options opt = split_log();
-    opt.alarm_seconds = 60;  // a run that waits on a FIFO is killed and fails here
-    run_result r = run_en(dir, {"-p", "-n", "h", "split.log"}, opt);
-    EXPECT_EQ(r.status, 3) << r.err;
-    for (const char *name : {"statmill.hist", "statmill.current", "index.html"})
-        EXPECT_NE(r.err.find(std::string("Error: Not a regular file, left alone: ") + name + "\n"),
-                  std::string::npos)
-            << name << "\n" << r.err;
-    EXPECT_EQ(read_file(outside), "precious\n");
-    EXPECT_TRUE(is_kind(dir + "/statmill.hist", S_IFIFO));
-    EXPECT_TRUE(is_kind(dir + "/statmill.current", S_IFIFO));
-    EXPECT_TRUE(is_kind(dir + "/index.html", S_IFLNK));
-    EXPECT_EQ(r.files.count("usage_0199.html"), 1u) << "what can be written is written";
-
-    // With -Q the lost history and state are still told, and nothing else.
-    r = run_en(dir, {"-p", "-Q", "-n", "h", "split.log"}, opt);
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "Error: Unable to write history file statmill.hist\n"
-                     "Error: Unable to save current run data\n");
+    // A link at an output file's name is refused, the run writes the rest
+    // and ends with exit code 3; a FIFO, a link or a directory at the
+    // history's or the state's name cannot be read, so the run ends before
+    // any log is read and writes nothing (the months that file holds would
+    // be lost or counted afresh otherwise).
+    const struct {
+        const char *what, *name;
+        int kind;  // S_IFIFO, S_IFLNK or S_IFDIR
+        bool ends;
+    } cases[] = {
+        {"a link at the index", "index.html", S_IFLNK, false},
+        {"a FIFO at the history", "statmill.hist", S_IFIFO, true},
+        {"a link at the history", "statmill.hist", S_IFLNK, true},
+        {"a directory at the history", "statmill.hist", S_IFDIR, true},
+        {"a FIFO at the state", "statmill.current", S_IFIFO, true},
+        {"a link at the state", "statmill.current", S_IFLNK, true},
+        {"a directory at the state", "statmill.current", S_IFDIR, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir t;
+        std::string dir = t.path + "/work", outside = t.path + "/outside";
+        std::string at = dir + "/" + c.name;
+        write_file(outside, "1 1999 50 25 3 0 1 12\n");
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        ASSERT_EQ(c.kind == S_IFIFO   ? mkfifo(at.c_str(), 0644)
+                  : c.kind == S_IFLNK ? symlink(outside.c_str(), at.c_str())
+                                      : mkdir(at.c_str(), 0755),
+                  0);
+        run_options opt = split_log();
+        opt.alarm_seconds = 60;  // a run that waits on a FIFO is killed and fails here
+        for (const char *quiet : {"-q", "-Q"}) {
+            run_result r = run_en(dir, {"-p", quiet, "-n", "h", "split.log"}, opt);
+            EXPECT_EQ(r.status, 3) << r.err;
+            std::string said = std::string("Error: Not a regular file, left alone: ") + c.name +
+                               "\n";
+            if (c.ends) {
+                // Told even with -Q, and nothing else is done.
+                EXPECT_EQ(r.err, said + "Error: Can't read the file, so nothing is done: " +
+                                     c.name + "\n");
+                for (const auto &f : r.files)  // the link at the name shows as its target
+                    EXPECT_TRUE(f.first == "split.log" || f.first == "statmill.lock" ||
+                                f.first == c.name)
+                        << f.first << " was written";
+            } else {
+                bool told = r.err.find(said) != std::string::npos;
+                EXPECT_EQ(told, quiet[1] == 'q') << r.err;  // a warning
+                EXPECT_EQ(r.files.count("usage_0199.html"), 1u) << "the rest is written";
+            }
+            EXPECT_EQ(read_file(outside), "1 1999 50 25 3 0 1 12\n");
+            EXPECT_TRUE(is_kind(at, (mode_t)c.kind));
+        }
+    }
 }
 
 TEST(RunFiles, DirectoryInPlaceOfEveryFileIsExitCode3)
 {
     // A directory at a file's name stops its write even for root, whom the
-    // permissions of the output directory would not stop.
+    // permissions of the output directory would not stop. (The history is
+    // not read, with -i, and the state is left free: at their names a
+    // directory stops the run before it reads its logs, above.)
     temp_dir t;
     std::string dir = t.path + "/work";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    for (const char *name : written)
-        ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0755), 0);
-    run_result r = run_en(dir, {"-p", "-Q", "split.log"}, split_log());
+    for (const char *name : written) {
+        if (std::string(name) != "statmill.current") {
+            ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0755), 0);
+        }
+    }
+    run_result r = run_en(dir, {"-p", "-i", "-Q", "split.log"}, split_log());
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "Error: Unable to write history file statmill.hist\n"
-                     "Error: Unable to save current run data\n");
+                     "Error: A month closed in this run could not be written whole; the state "
+                     "is not saved, so the next run reads these lines again\n");
     EXPECT_EQ(r.files.size(), 2u) << "only the log and the lock";
 }
 

@@ -110,7 +110,9 @@ TEST(RunIndex, HistoryFileThatCannotBeWrittenLeavesTheRestOfTheRun)
     ASSERT_EQ(mkdir((dir + "/statmill.hist").c_str(), 0755), 0);
     run_options opt;
     opt.files["march.log"] = march_log;
-    run_result r = run_en(dir, {"-p", "-n", "h", "march.log"}, opt);
+    // Not read (-i): a history that is there but cannot be read would end
+    // the run before it reads its log.
+    run_result r = run_en(dir, {"-p", "-i", "-n", "h", "march.log"}, opt);
     EXPECT_EQ(r.status, 3);  // a scheduler learns of the lost history
     EXPECT_NE(r.err.find("Error: Unable to write history file statmill.hist\n"), std::string::npos)
         << r.err;
@@ -119,4 +121,35 @@ TEST(RunIndex, HistoryFileThatCannotBeWrittenLeavesTheRestOfTheRun)
     EXPECT_NE(r.files["index.html"].find(index_row(3, 99, "March", 1, 1, 1, 3, 3, 3)),
               std::string::npos);
     EXPECT_NE(r.out.find("3 records in "), std::string::npos) << r.out;
+}
+
+TEST(RunIndex, DamagedHistoryRowsAreKeptAsideAndTheOthersUsed)
+{
+    // A row cut short and a garbled one: each named, even with -Q; the file
+    // kept as it was; the rows that read on the index page and in the new
+    // history; exit code 4.
+    const std::string damaged = std::string(old_history) + "7 1998 33\n" + "x\n";
+    run_options opt;
+    opt.files["statmill.hist"] = damaged;
+    opt.files["march.log"] = march_log;
+    temp_dir t;
+    run_result r = run_en(t.path + "/work", {"-Q", "-n", "h", "march.log"}, opt);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "Error: Ignoring invalid history record (mth=7): statmill.hist, line 6\n"
+                     "Error: Ignoring invalid history record (mth=0): statmill.hist, line 7\n"
+                     "The other rows are used; the damaged file is kept as statmill.hist.bad\n");
+    EXPECT_EQ(r.files["statmill.hist.bad"], damaged);
+    EXPECT_EQ(r.files["statmill.hist"], std::string("1 1999 310 279 40 1000 1 31\n"
+                                                     "2 1999 56 28 5 10 1 28\n"
+                                                     "3 1999 3 3 1 3 10 12\n"
+                                                     "4 1998 30 30 3 3 1 30\n"
+                                                     "11 1998 70 35 4 9 20 10\n"
+                                                     "12 1998 100 50 7 20 10 12\n"));
+    EXPECT_NE(r.files["index.html"].find(index_row(2, 99, "February", 2, 1, 5, 10, 28, 56)),
+              std::string::npos);
+    // The next run finds the history whole.
+    opt.files.erase("statmill.hist");
+    run_result next = run_en(t.path + "/work", {"-Q", "-n", "h", "march.log"}, opt);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(next.files["statmill.hist"] == r.files["statmill.hist"]);
 }

@@ -15,6 +15,7 @@
 
 #include "agents/agents.h"
 #include "e2e/run_support.h"
+#include "support/state_text.h"
 #include "tally/hashtab.h"
 
 using namespace run_e2e;
@@ -216,7 +217,10 @@ TEST(RunKinds, SplitIncrementalRunsEndWithTheTablesOfOneRun)
         EXPECT_EQ(section(got.files.at(page_name), anchor), w);
     }
     const std::string &ws = want.files.at("statmill.current"), &gs = got.files.at("statmill.current");
-    EXPECT_EQ(gs.substr(gs.find("[notfound]")), ws.substr(ws.find("[notfound]")));
+    // From the first table of kinds to the end section, which tells the
+    // bytes before it, [logs] among them.
+    EXPECT_EQ(without_end(gs.substr(gs.find("[notfound]"))),
+              without_end(ws.substr(ws.find("[notfound]"))));
 }
 
 TEST(RunKinds, WithoutTheSettingsNothingIsAddedAndNoRulesAreRead)

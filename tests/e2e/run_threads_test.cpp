@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -95,6 +96,34 @@ std::string mixed_log()
         return out;
     }();
     return log;
+}
+
+// The mixed log out of time order: lines logged late (each seventh one
+// after the forty that follow it), lines of 1970 (a clock not yet set), and
+// near the end a line of the next year, which begins its month, so that the
+// lines after it belong to an earlier month.
+std::string disorderly_log()
+{
+    std::vector<std::string> lines;
+    const std::string log = mixed_log();
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at) + 1;
+        lines.push_back(log.substr(at, end - at));
+        at = end;
+    }
+    for (size_t i = 0; i + 40 < lines.size(); i += 7)
+        std::rotate(lines.begin() + (long)i, lines.begin() + (long)i + 1,
+                    lines.begin() + (long)i + 41);
+    std::string out;
+    for (size_t i = 0; i < lines.size(); i++) {
+        out += lines[i];
+        if (i % 500 == 250)
+            out += "clock.example - - [01/Jan/1970:00:00:0" + std::to_string(i % 10) +
+                   " +0000] \"GET / HTTP/1.0\" 200 10\n";
+        if (i == lines.size() - 300)
+            out += "next.example - - [02/Jan/2016:10:00:00 +0000] \"GET / HTTP/1.0\" 200 10\n";
+    }
+    return out;
 }
 
 // Two months of many sites, URLs, referrers and agents with equal hits, so
@@ -202,6 +231,9 @@ TEST(RunThreads, SameFilesAndConsoleAsOneThread)
         {"countries from a MaxMind DB",
          {"-L", std::string(SOURCE_DIR) + "/tests/fixtures/geo/countries.mmdb"},
          {{"access.log", log}}, ""},
+        {"out of time order, across months and years", {}, {{"access.log", disorderly_log()}},
+         ""},
+        {"out of time order, incremental", {"-p"}, {{"access.log", disorderly_log()}}, ""},
         {"ties across the buckets", {}, {{"access.log", tied_log(false)}}, ""},
         {"ties, and bytes no double sums exactly", {"-C", "10"},
          {{"access.log", tied_log(true)}}, ""},

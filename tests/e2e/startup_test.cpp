@@ -27,12 +27,14 @@ TEST(StartUp, HelpPrintsUsageAndEnds)
         std::vector<std::string> l = lines_of(r.out);
         // The 25 help lines statmill has always had, then one for each option
         // added since.
-        ASSERT_EQ(l.size(), 28u);
+        ASSERT_EQ(l.size(), 30u);
         EXPECT_EQ(l[0], std::string("Usage: ") + STATMILL_BIN + " [options] [log file ...]");
         EXPECT_EQ(l[1], "-h        = print this help message");
         EXPECT_EQ(l[25], "-U num    = Display num top URL's");
         EXPECT_EQ(l[26], "-L file   = countries of numeric addresses from database 'file' (or auto)");
         EXPECT_EQ(l[27], "-j num    = use num threads (0: processors less two, 3 to 8)");
+        EXPECT_EQ(l[28], "-F format = log format: auto, a preset (combined, w3c, caddy ...) or a format string");
+        EXPECT_EQ(l[29], "-J        = write the figures as JSON too (usage_YYYYMM.json, index.json)");
         EXPECT_EQ(r.out.back(), '\n');
         EXPECT_TRUE(r.files.empty());
     }
@@ -95,6 +97,7 @@ TEST(StartUp, ProgressLinesInOrder)
                                    "Creating output in out\n"
                                    "Hostname for reports is 'www.test'\n"
                                    "Ignoring previous history...\n"
+                                   "Log format: clf\n"
                                    "Generating report for December 1998\n"
                                    "Generating summary report\n"
                                    "Saving history information...\n"
@@ -256,8 +259,9 @@ TEST(StartUp, NoValidRecordEndsWithoutWriting)
         }
     run_result r = run_program(STATMILL_BIN, {"-n", "t"}, {"", {}, {}});
     std::vector<std::string> l = lines_of(r.out);
-    ASSERT_EQ(l.size(), 6u) << r.out;
+    ASSERT_EQ(l.size(), 7u) << r.out;
     EXPECT_EQ(l[3], "Hostname for reports is 't'");
     EXPECT_EQ(l[4], "History file not found...");
-    EXPECT_EQ(l[5], "No valid records found!");
+    EXPECT_EQ(l[5], "Log format: combined");  // nothing to choose from: what it always read
+    EXPECT_EQ(l[6], "No valid records found!");
 }

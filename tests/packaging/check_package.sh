@@ -89,6 +89,7 @@ $doc/examples/logrotate 644
 $doc/examples/statmill-daily 755
 $doc/examples/statmill.service 644
 $doc/examples/statmill.timer 644
+$doc/report.schema.json 644
 $doc/statmill.conf.sample 644
 usr/share/lintian/overrides/statmill 644
 usr/share/man/de/man1/statmill_de.1.gz 644
@@ -117,6 +118,7 @@ for pair in "usr/share/man/man1/statmill.1.gz doc/statmill.1" \
     gzip -dc "$root/$1" | cmp -s - "$src/$2" || fail "$1 differs from $2"
 done
 for pair in "$doc/statmill.conf.sample doc/statmill.conf.sample" \
+            "$doc/report.schema.json doc/report.schema.json" \
             "usr/share/lintian/overrides/statmill packaging/debian/lintian-overrides"; do
     set -- $pair
     cmp -s "$root/$1" "$src/$2" || fail "$1 differs from $2"

@@ -65,12 +65,12 @@ TEST_F(HistoryFile, ReadsLinesIntoSlotsTheLaterWins)
 {
     write_file(path, "3 1997 10 5 2 7.5 1 31\n"
                      "3 1998 20 6 4 1.25 2 28\n"
-                     "12 1998 4294967295 0 1 0 31 31\n"
-                     "5 1998 77\n");  // fields missing at the end stay as they were
+                     "12 1998 4294967295 0 1 0 31 31 \r\n");  // blanks after the fields
     testing::internal::CaptureStdout();
     verbose = 2;
-    get_history();
+    EXPECT_EQ(get_history(), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Reading history file...\n");
+    EXPECT_EQ(hist_damaged, 0);
     EXPECT_EQ(hist_month[2], 3);
     EXPECT_EQ(hist_year[2], 1998);
     EXPECT_EQ(hist_hit[2], 20u);
@@ -80,10 +80,6 @@ TEST_F(HistoryFile, ReadsLinesIntoSlotsTheLaterWins)
     EXPECT_EQ(hist_fday[2], 2);
     EXPECT_EQ(hist_lday[2], 28);
     EXPECT_EQ(hist_hit[11], 4294967295u);
-    EXPECT_EQ(hist_month[4], 5);
-    EXPECT_EQ(hist_hit[4], 77u);
-    EXPECT_EQ(hist_files[4], 0u);
-    EXPECT_EQ(hist_lday[4], 0);
 }
 
 TEST_F(HistoryFile, MissingFileGivesEmptySlots)
@@ -96,9 +92,12 @@ TEST_F(HistoryFile, MissingFileGivesEmptySlots)
     EXPECT_TRUE(all_slots_empty());
 }
 
-TEST_F(HistoryFile, BadLinesAreSkippedWithTheirMonth)
+// A row that does not read back as put_history writes it is not used: it
+// is named with its line, even with -Q, the file is kept aside before the
+// rows that read replace it, and the run ends with exit code 4.
+TEST_F(HistoryFile, BadRowsAreNamedAndTheFileKeptAside)
 {
-    static const struct { const char *line; int mth; } cases[] = {
+    static const struct { std::string line; int mth; } cases[] = {
         {"13 1998 10 5 2 7 1 31", 13},
         {"0 1998 10 5 2 7 1 31", 0},
         {"-2 1998 10 5 2 7 1 31", -2},
@@ -115,25 +114,34 @@ TEST_F(HistoryFile, BadLinesAreSkippedWithTheirMonth)
         {"3 1998 10 5 2 1e300 1 31", 3},
         {"3 1998 10 5 2 7 0 31", 3},           // days
         {"3 1998 10 5 2 7 1 32", 3},
+        {"3 1998 77", 3},                      // fields missing: a row cut short
+        {"3 1998 12 x 9 9 9 9", 3},            // text among the numbers
+        {"3 1998 12 9 9 9 9 9 x", 3},          // or after them
+        {std::string("3 1998 12 9 9 9 9 9\0", 20), 3},  // a NUL byte (a block of zeros)
+        {"3 1998 5 5 5 5 1 2" + std::string(5000, ' '), 3},  // longer than a line can be
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line.substr(0, 40));
+        SetUp();
+        verbose = 0;
+        std::string text = "1 1999 50 25 3 0 1 12\n" + c.line + "\n6 1998 7 7 7 7 1 2\n";
+        write_file(path, text);
         testing::internal::CaptureStderr();
-        read_history_line(c.line);
+        EXPECT_EQ(get_history(), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Error: Ignoring invalid history record (mth=" + std::to_string(c.mth) + ")\n");
-        EXPECT_TRUE(all_slots_empty());
+                  "Error: Ignoring invalid history record (mth=" + std::to_string(c.mth) +
+                      "): " + path + ", line 2\n"
+                      "The other rows are used; the damaged file is kept as " + path + ".bad\n");
+        EXPECT_EQ(hist_damaged, 1);
+        EXPECT_EQ(hist_hit[0], 50u);
+        EXPECT_EQ(hist_hit[5], 7u);
+        EXPECT_EQ(hist_month[2], 0) << "nothing of the bad row is used";
+        EXPECT_EQ(read_file(path + ".bad"), text);
+        put_history();
+        EXPECT_EQ(read_file(path), "1 1999 50 25 3 0 1 12\n6 1998 7 7 7 7 1 2\n");
+        EXPECT_EQ(read_file(path + ".bad"), text) << "the copy kept aside stays as it was";
+        remove((path + ".bad").c_str());
     }
-}
-
-TEST_F(HistoryFile, TextAfterTheNumbersEndsTheLineQuietly)
-{
-    testing::internal::CaptureStderr();
-    read_history_line("4 1998 12 x 9 9 9 9");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(hist_hit[3], 12u);
-    EXPECT_EQ(hist_files[3], 0u);
-    EXPECT_EQ(hist_site[3], 0u);
 }
 
 TEST_F(HistoryFile, TailOfAnOverlongLineIsNoLineOfItsOwn)
@@ -141,10 +149,34 @@ TEST_F(HistoryFile, TailOfAnOverlongLineIsNoLineOfItsOwn)
     std::string tail = "4 1998 9 9 9 9 1 2";
     write_file(path, "3 1998 5 5 5 5 1 2" + std::string(5000, ' ') + tail + "\n" +
                          "6 1998 7 7 7 7 1 2\n");
+    verbose = 0;
+    testing::internal::CaptureStderr();
     get_history();
-    EXPECT_EQ(hist_hit[2], 5u);
-    EXPECT_EQ(hist_month[3], 0);  // the tail did not become April
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(", line 1\n"), std::string::npos);
+    EXPECT_EQ(hist_month[2], 0);  // the overlong row is not used
+    EXPECT_EQ(hist_month[3], 0);  // and its tail did not become April
     EXPECT_EQ(hist_hit[5], 7u);
+}
+
+TEST_F(HistoryFile, DamagedFileThatCannotBeKeptAsideIsNotReplaced)
+{
+    ASSERT_EQ(mkdir((path + ".bad").c_str(), 0755), 0);
+    for (int i = 1; i < 100; i++)
+        ASSERT_EQ(mkdir((path + ".bad." + std::to_string(i)).c_str(), 0755), 0);
+    write_file(path, "garbage\n1 1999 50 25 3 0 1 12\n");
+    verbose = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(get_history(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Ignoring invalid history record (mth=0): " + path + ", line 1\n"
+              "Error: The damaged history file cannot be kept aside and is not replaced: " +
+                  path + "\n");
+    EXPECT_EQ(hist_hit[0], 50u);
+    testing::internal::CaptureStderr();
+    put_history();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Unable to write history file " + path + "\n");
+    EXPECT_EQ(read_file(path), "garbage\n1 1999 50 25 3 0 1 12\n");
 }
 
 TEST_F(HistoryFile, FailedWriteKeepsThePreviousFile)
@@ -174,8 +206,9 @@ TEST_F(HistoryFile, FileThatIsNoRegularFileIsNeitherReadNorReplaced)
     std::string outside = dir.path + "/outside";
     write_file(outside, "1 1999 50 25 3 0 1 12\n");
     ASSERT_EQ(symlink(outside.c_str(), path.c_str()), 0);
+    verbose = 0;  // the run ends: told even with -Q
     testing::internal::CaptureStderr();
-    get_history();
+    EXPECT_EQ(get_history(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Not a regular file, left alone: " + path + "\n");
     EXPECT_TRUE(all_slots_empty());
@@ -197,7 +230,7 @@ TEST_F(HistoryFile, FileThatCannotBeReadIsNotReplaced)
     write_file(path, "1 1999 50 25 3 0 1 12\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
     testing::internal::CaptureStderr();
-    get_history();
+    EXPECT_EQ(get_history(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to open file " + path + "\n");
     fill(1, 1999, 9, 1.0, 1, 2);
     testing::internal::CaptureStderr();

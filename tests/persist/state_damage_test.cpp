@@ -82,7 +82,9 @@ TEST_F(StateFile, AnyLineThatDoesNotReadBackRefusesTheWholeFile)
         {"hour line: long", 40, "0 0 0 0"},
         {"response line: empty", 60, ""},
         {"response line: two numbers", 94, "1 2"},
-        {"code 504 without 505", 95, "1"},
+        {"line 95: another format", 95, "1 2 3"},
+        {"line 95: a number more", 95, "1 2 2 0"},
+        {"line 95: no number", 95, ""},
         {"month site: a field short", 96, "month.site 0 3 2"},
         {"month site: no such flag", 96, "month.site 9 3 2 3000"},
         {"month site: name too long", 96, host65 + " 0 1 0 1"},
@@ -189,6 +191,67 @@ TEST_F(StateFile, OldFormatWithoutSectionsIsRestoredForTheTimeRule)
     EXPECT_STREQ(cur_tstamp, "19981231235958");
     EXPECT_EQ(t_hit, 5u);
     EXPECT_EQ(log_position_count, 0);
+}
+
+// What save_state writes can be told from any cut of it, at a line or inside
+// one: every cut is refused (its end section is missing, cut itself, or does
+// not match the bytes before it), and so is the whole file with a byte
+// changed or a line added.
+TEST_F(StateFile, SavedFileCutAnywhereIsRefused)
+{
+    ASSERT_EQ(restore(sound_text()), "");
+    save_state();
+    const std::string saved = read_file(path);
+    ASSERT_EQ(saved, with_end(without_end(saved)));
+    std::vector<std::string> damaged;
+    for (size_t n = 0; n < saved.size(); n++)
+        damaged.push_back(saved.substr(0, n));
+    std::string changed = saved;
+    changed[saved.find("month.site 0 3") + 13] = '4';  // a count that reads as well
+    damaged.push_back(changed);
+    damaged.push_back(saved + "\n");
+    damaged.push_back(saved + "[logs]\n");
+    for (const std::string &text : damaged) {
+        SCOPED_TRACE(std::to_string(text.size()) + " bytes");
+        SetUp();
+        verbose = 0;
+        restore(text);
+        ASSERT_EQ(state_refused, 1);
+        EXPECT_EQ(t_hit, 0u);
+        EXPECT_EQ(log_position_count, 0);
+        EXPECT_EQ(count_nodes(sm_htab), 0);
+        EXPECT_EQ(read_file(path + ".bad"), text);
+        remove((path + ".bad").c_str());
+    }
+    SetUp();
+    EXPECT_EQ(restore(saved), "");
+    EXPECT_EQ(state_refused, 0);
+    EXPECT_EQ(t_hit, 5u);
+}
+
+// A file of the plain format (row 36 alone on line 95, no sections) loads:
+// row 37 starts at 0, names longer than their nodes hold are cut to them,
+// and the records up to its time count as counted.
+TEST_F(StateFile, PlainFormatLoadsWithNamesCutToTheirNodes)
+{
+    const std::string site(70, 's'), url(150, 'u'), ref(300, 'r'), agent(80, 'a');
+    std::string text = state_head("1998 12 31 23 59 58", "6 3 2 1 1 1 5000");
+    text = text.substr(0, text.size() - 4) + "7\n" +  // line 95: row 36 alone
+           site + " 0 3 2 3000\n0 0 0 0 0\n0 0 0 0 0\n/" + url + "\n0 5 0 5000\n0\n0 0 0 0\n" +
+           ref + "\n0 2\n0\n0 0\n" + agent + "\n0 5\n0\n0 0\n";
+    EXPECT_EQ(restore(text), "");
+    EXPECT_EQ(state_refused, 0);
+    EXPECT_EQ(check_dup, 1);
+    EXPECT_EQ(response[36].count, 7u);
+    EXPECT_EQ(response[37].count, 0u);
+    EXPECT_EQ(t_hit, 6u);
+    EXPECT_NE(find_node(sm_htab, site.substr(0, HNODE_CAP)), nullptr);
+    EXPECT_NE(find_node(um_htab, ("/" + url).substr(0, UNODE_CAP)), nullptr);
+    EXPECT_NE(find_node(rm_htab, ref.substr(0, RNODE_CAP)), nullptr);
+    EXPECT_NE(find_node(am_htab, agent.substr(0, ANODE_CAP)), nullptr);
+    // Lines after the agents' end are no part of that format.
+    SetUp();
+    EXPECT_EQ(restore(text + "[logs]\n"), refused(111));
 }
 
 TEST_F(StateFile, EarlierDamagedFilesAreNotReplaced)

@@ -11,6 +11,7 @@
 #include "driver/reset.h"
 #include "persist/state.h"
 #include "support/run_program.h"
+#include "support/state_text.h"
 #include "support/tables.h"
 #include "tally/counters.h"
 #include "tally/current_time.h"
@@ -32,6 +33,13 @@ inline std::string state_head(const std::string &when, const std::string &totals
 {
     return when + "\n" + totals + "\n" + "0 0 0 1 1\n" + repeat("0 0 0 0\n", 31) +
            repeat("0 0 0\n", 24) + repeat("0\n", 36) + "0 0\n";
+}
+
+// Lines 1 to 95 as save_state writes them: line 95 with the format too.
+inline std::string saved_head(const std::string &when, const std::string &totals = "0 0 0 0 0 0 0")
+{
+    std::string head = state_head(when, totals);
+    return head.substr(0, head.size() - 1) + " 2\n";
 }
 
 // The end lines of all five tables with no node in any, and the sections

@@ -62,8 +62,10 @@ TEST_F(StateKinds, SectionsFollowTheClassicPartAndReadBackIntoTheSameChains)
     fill();
     save_state();
     std::string text = read_file(path);
-    ASSERT_GE(text.size(), strlen(sections));
-    EXPECT_EQ(text.substr(text.size() - strlen(sections)), sections);
+    std::string before_end = without_end(text);
+    ASSERT_GE(before_end.size(), strlen(sections));
+    EXPECT_EQ(text, with_end(before_end));
+    EXPECT_EQ(before_end.substr(before_end.size() - strlen(sections)), sections);
 
     std::vector<std::string> browsers = chain_names(br_htab), urls = chain_names(nf_htab);
     clear_month();
@@ -94,7 +96,7 @@ TEST_F(StateKinds, TablesSwitchedOffWriteNoSection)
         EXPECT_EQ(off.find(name), std::string::npos) << name;
     ntop_systems = 3;
     save_state();
-    std::string text = read_file(path);
+    std::string text = without_end(read_file(path));
     EXPECT_EQ(text.substr(text.size() - 10), "[systems]\n");
 }
 

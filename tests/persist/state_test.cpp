@@ -14,12 +14,12 @@ using namespace persist_test;
 std::string expected_text()
 {
     std::string month_sites = "a 0 1 0 1000\nb 0 1 1 1000\nabc 0 3 2 3000\n0 0 0 0 0\n";
-    return "1998 12 31 23 59 58\n"
+    return with_end("1998 12 31 23 59 58\n"
            "5 3 3 1 1 1 5000\n"
            "1 4 7 3 31\n" +
            repeat("0 0 0 0\n", 30) + "5 3 5000 2\n" +
            repeat("0 0 0\n", 23) + "5 3 5000\n" +
-           "0\n0\n0\n3\n" + repeat("0\n", 16) + "2\n" + repeat("0\n", 15) + "1 4\n" +
+           "0\n0\n0\n3\n" + repeat("0\n", 16) + "2\n" + repeat("0\n", 15) + "1 4 2\n" +
            month_sites +
            "abc 0 3 2 3000\n0 0 0 0 0\n"
            "/x\n0 5 0 5000\n0\n0 0 0 0\n"
@@ -27,14 +27,14 @@ std::string expected_text()
            "Mozilla/4.04 [en]\n0 5\n0\n0 0\n"
            "[logs]\n"
            "00000000000000ab 100 5000 20 fedcba9876543210 60 access.log.1\n"
-           "0123456789abcdef 4096 70000 300 0000000000000001 4096 access?log\n";
+           "0123456789abcdef 4096 70000 300 0000000000000001 4096 access?log\n");
 }
 
 // The positions of two logs, as the reader leaves them.
 void fill_positions()
 {
-    log_position a = {0x0123456789abcdefULL, 4096, 70000, 300, 1, 4096, "access\nlog"};
-    log_position b = {0xabULL, 100, 5000, 20, 0xfedcba9876543210ULL, 60, "access.log.1"};
+    log_position a = {0x0123456789abcdefULL, 4096, 70000, 300, 1, 4096, "access\nlog", 1};
+    log_position b = {0xabULL, 100, 5000, 20, 0xfedcba9876543210ULL, 60, "access.log.1", 1};
     keep_log_position(&a, -1);
     keep_log_position(&b, -1);
 }
@@ -153,7 +153,8 @@ TEST_F(StateFile, TableOfGroupEntriesAloneIsStoredWithoutThem)
     put_rnode(pattern, NODE_GROUP, 3, &ul_bogus, &rm_htab);
     put_anode("Bot*", NODE_GROUP, 2, &ul_bogus, &am_htab);
     save_state();
-    EXPECT_EQ(read_file(path), state_head("1998 5 1 0 0 0") + empty_tables + empty_sections);
+    EXPECT_EQ(read_file(path),
+              with_end(saved_head("1998 5 1 0 0 0") + empty_tables + empty_sections));
     clear_month();
     EXPECT_EQ(restore(read_file(path)), "");
     EXPECT_EQ(count_nodes(rm_htab), 0);

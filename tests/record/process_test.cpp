@@ -142,6 +142,7 @@ TEST(ProcessRecord, DatesReadAndValidated)
         // A long date first, so a short one shows whether old bytes are read.
         feed_line("x - - [28/Nov/1998:17:48:59 -0500] \"GET /\" 200 1\n");
         clear_month();
+        reset_current_time();  // the next record begins a month, whatever its date
         std::string line = std::string("h - - ") + c.date + " \"GET /a HTTP/1.0\" 200 1\n";
         ASSERT_EQ(feed_line(line), 1);
         EXPECT_EQ(bad_rec, c.ok ? 0u : 1u);
@@ -222,10 +223,13 @@ TEST(ProcessRecord, LastDayBelongsToItsOwnMonth)
     EXPECT_EQ(hist_lday[0], 15);
     EXPECT_EQ(f_day, 20);
     EXPECT_EQ(l_day, 20);
-    feed_line(log_line("a", "12/Feb/1999:08:00:00", "/", "200", "1"));  // earlier day: l_day stays
-    EXPECT_EQ(f_day, 20);
+    // An earlier day of the month: counted under it, the first day moves
+    // back to it so that the daily table shows it, the last day stays.
+    feed_line(log_line("a", "12/Feb/1999:08:00:00", "/", "200", "1"));
+    EXPECT_EQ(f_day, 12);
     EXPECT_EQ(l_day, 20);
     EXPECT_EQ(tm_hit[11], 1u);
+    EXPECT_EQ(cur_day, 20);
 }
 
 TEST(ProcessRecord, HourPeakIsOneClockHour)
@@ -265,7 +269,10 @@ TEST(ProcessRecord, LateRecordAtMonthsEndKeepsBothMonthsWhole)
     EXPECT_EQ(l_day, 1);
 }
 
-TEST(ProcessRecord, LateRecordKeepsTheDaysSitesAndTheHoursPeak)
+// An older record of the current month closes nothing and is counted under
+// its own day and hour; its site counts among the current day's sites, its
+// hit in the current hour's run.
+TEST(ProcessRecord, OlderRecordOfTheMonthCountsUnderItsOwnDayAndHour)
 {
     start_records();
     feed_line(log_line("a", "14/May/2015:23:59:50", "/", "200", "1"));
@@ -276,52 +283,110 @@ TEST(ProcessRecord, LateRecordKeepsTheDaysSitesAndTheHoursPeak)
     feed_line(log_line("e", "15/May/2015:00:00:02", "/", "200", "1"));
     EXPECT_EQ(tm_site[13], 3u) << "day 14 closed once, with its three sites";
     EXPECT_EQ(dt_site, 3u);  // d, a and e on day 15
-    EXPECT_EQ(tm_hit[13], 3u);
-    EXPECT_EQ(tm_hit[14], 3u);
+    EXPECT_EQ(tm_hit[13], 4u);
+    EXPECT_EQ(tm_hit[14], 2u);
     EXPECT_EQ(mh_hit, 3u) << "hour 23 of day 14 closed once";
     EXPECT_EQ(ht_hit, 3u);
-    EXPECT_EQ(th_hit[23], 3u);
-    EXPECT_EQ(th_hit[0], 3u);
+    EXPECT_EQ(th_hit[23], 4u);
+    EXPECT_EQ(th_hit[0], 2u);
     EXPECT_EQ(cur_day, 15);
     EXPECT_EQ(cur_sec, 2);
 }
 
-// Up to an hour back a record is late; further back the time moves back to it.
-TEST(ProcessRecord, LateMeansAtMostAnHourBack)
+// The time only moves forward: an older record of the month, however far
+// back, is counted under its own day and hour; one of the month before, at
+// most an hour back, at the current time; one further back not at all.
+TEST(ProcessRecord, TimeNeverMovesBack)
 {
     static const struct {
-        const char *earlier;
-        int counted_hour, cur_hour_after;
+        const char *older;
+        int day, hour;  // where its hit is counted; 0 when it is left out
     } cases[] = {
-        {"15/Jan/1999:11:30:00", 12, 12},  // exactly an hour back: late
-        {"15/Jan/1999:12:29:59", 12, 12},
-        {"15/Jan/1999:11:29:59", 11, 11},  // more than an hour: the hour closes
-        {"14/Jan/1999:12:30:00", 12, 12},  // a day back, same hour: a day closes
-        {"15/Jan/1999:12:30:00", 12, 12},  // the same second is not earlier
+        {"01/Feb/1999:12:30:00", 1, 12},  // the same second
+        {"01/Feb/1999:11:29:59", 1, 11},
+        {"01/Feb/1999:00:00:00", 1, 0},
+        {"01/Feb/1999:12:29:59", 1, 12},
+        {"31/Jan/1999:11:30:00", 0, 0},   // the month before, a day back
+        {"01/Jan/1970:00:00:00", 0, 0},   // a clock not yet set
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.older);
         start_records();
-        feed_line(log_line("a", "15/Jan/1999:12:30:00", "/", "200", "1"));
-        feed_line(log_line("b", c.earlier, "/", "200", "1"));
-        EXPECT_EQ(th_hit[c.counted_hour], c.counted_hour == 12 ? 2u : 1u) << c.earlier;
-        EXPECT_EQ(cur_hour, c.cur_hour_after) << c.earlier;
+        feed_line(log_line("a", "01/Feb/1999:12:30:00", "/", "200", "1"));
+        feed_line(log_line("b", c.older, "/", "200", "1"));
+        EXPECT_EQ(cur_month, 2);
+        EXPECT_EQ(cur_hour, 12);
+        EXPECT_EQ(cur_min, 30);
+        EXPECT_EQ(t_hit, c.day != 0 ? 2u : 1u);
+        EXPECT_EQ(ign_rec, c.day != 0 ? 0u : 1u);
+        EXPECT_EQ(earlier_recs.count, c.day != 0 ? 0u : 1u);
+        EXPECT_EQ(hist_hit[0], 0u) << "no month was closed";
+        if (c.day != 0) {
+            EXPECT_EQ(tm_hit[c.day - 1], c.day == 1 ? 2u : 1u);
+            EXPECT_EQ(th_hit[c.hour], c.hour == 12 ? 2u : 1u);
+        }
     }
-    start_records();
-    feed_line(log_line("a", "15/Jan/1999:12:30:00", "/", "200", "1"));
-    feed_line(log_line("b", "14/Jan/1999:12:30:00", "/", "200", "1"));
-    EXPECT_EQ(cur_day, 14) << "a day back is no late record";
-    EXPECT_EQ(tm_hit[13], 1u);
+    // Across a month's end: the month before is closed; up to an hour back
+    // a record of it is counted at the current time.
+    static const struct {
+        const char *older;
+        int counted;
+    } ends[] = {
+        {"31/Jan/1999:23:30:00", 1},  // exactly an hour back
+        {"31/Jan/1999:23:59:59", 1},
+        {"31/Jan/1999:23:29:59", 0},
+        {"15/Jan/1999:12:00:00", 0},
+    };
+    for (const auto &c : ends) {
+        SCOPED_TRACE(c.older);
+        start_records();
+        feed_line(log_line("a", "31/Jan/1999:23:00:00", "/", "200", "1"));
+        feed_line(log_line("b", "01/Feb/1999:00:30:00", "/", "200", "1"));
+        feed_line(log_line("c", c.older, "/", "200", "1"));
+        EXPECT_EQ(hist_hit[0], 1u) << "January's page and history hold its own record";
+        EXPECT_EQ(cur_month, 2);
+        EXPECT_EQ(t_hit, c.counted ? 2u : 1u);
+        EXPECT_EQ(tm_hit[0], c.counted ? 2u : 1u);
+        EXPECT_EQ(th_hit[0], c.counted ? 2u : 1u);
+        EXPECT_EQ(t_site, c.counted ? 2u : 1u);
+        EXPECT_EQ(earlier_recs.count, c.counted ? 0u : 1u);
+    }
 }
 
-TEST(ProcessRecord, OtherYearSameMonthCountsIntoCurrentMonth)
+// Records left out as of an earlier month are noted once: how many, where
+// the first was, and the month being counted then.
+TEST(ProcessRecord, EarlierRecordsAreNotedWithTheFirst)
+{
+    start_records();
+    feed_line(log_line("a", "10/Jun/2015:08:00:00", "/", "200", "1"));
+    feed_line(log_line("b", "01/Jan/1970:00:00:00", "/", "200", "1"));
+    feed_line(log_line("c", "12/Jun/2015:08:00:00", "/", "200", "1"));
+    feed_line(log_line("d", "30/May/2015:08:00:00", "/", "200", "1"));
+    EXPECT_EQ(earlier_recs.count, 2u);
+    EXPECT_STREQ(earlier_recs.log, "fed");
+    EXPECT_EQ(earlier_recs.line, 2u);
+    EXPECT_EQ(earlier_recs.year, 2015);
+    EXPECT_EQ(earlier_recs.month, 6);
+    EXPECT_EQ(t_hit, 2u);
+    EXPECT_EQ(ign_rec, 2u);
+    EXPECT_EQ(good_rec, 1);
+}
+
+// A month is the pair of year and month: the same month of another year
+// begins a month, and the year before is then an earlier month.
+TEST(ProcessRecord, SameMonthOfAnotherYearIsAnotherMonth)
 {
     start_records();
     feed_line(log_line("a", "23/Dec/1998:10:00:00", "/", "200", "1"));
     feed_line(log_line("b", "24/Dec/1999:10:00:00", "/", "200", "1"));
-    EXPECT_EQ(cur_year, 1998);
-    EXPECT_EQ(t_hit, 2u);
-    EXPECT_EQ(t_site, 2u);
-    EXPECT_EQ(tm_hit[23], 1u);
+    EXPECT_EQ(cur_year, 1999);
+    EXPECT_EQ(hist_year[11], 1998);
+    EXPECT_EQ(hist_hit[11], 1u);
+    EXPECT_EQ(t_hit, 1u);
+    EXPECT_EQ(f_day, 24);
+    feed_line(log_line("c", "23/Dec/1998:11:00:00", "/", "200", "1"));
+    EXPECT_EQ(t_hit, 1u);
+    EXPECT_EQ(earlier_recs.count, 1u);
 }
 
 TEST(ProcessRecord, IgnoreListsDropRecordAfterTimeMoved)

@@ -59,9 +59,12 @@ inline int feed_line(const std::string &line)
         bad_rec++;
         return 0;
     }
-    if (process_record() == RECORD_NEW_MONTH) {  // as the program's read_log does
+    int done = process_record();
+    if (done == RECORD_NEW_MONTH) {  // as the program's read_log does
         month_close();
         count_waiting_record();
+    } else if (done == RECORD_EARLIER) {
+        note_earlier_record("fed", total_rec);
     }
     return 1;
 }

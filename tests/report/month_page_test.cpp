@@ -26,14 +26,6 @@ std::string dir_listing(const std::string &dir)
     return names;
 }
 
-size_t count_of(const std::string &s, const std::string &what)
-{
-    size_t n = 0;
-    for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1))
-        n++;
-    return n;
-}
-
 std::string links_now()
 {
     capture c;

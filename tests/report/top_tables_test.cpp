@@ -20,14 +20,6 @@ static void add_ref(const char *name, int flag, uint32_t count, uint32_t *ctr)
     ASSERT_EQ(put_rnode(buf, flag, count, ctr, &rm_htab), 0);
 }
 
-static size_t count_of(const std::string &s, const char *what)
-{
-    size_t n = 0;
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
-        n++;
-    return n;
-}
-
 TEST(TopTables, BucketsUsedByTheTiesAreAsAssumed)
 {
     // The tie tests rely on these: Aa and BB share a bucket, abc < abd.

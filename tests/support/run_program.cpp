@@ -104,8 +104,9 @@ run_result run_in(const std::string &dir, const std::string &bin,
                 _exit(126);
         }
         if (opt.file_size_limit != 0) {
-            // Writes beyond the limit fail with EFBIG instead of killing the program.
-            signal(SIGXFSZ, SIG_IGN);
+            // The signal as a shell leaves it: the program itself must make
+            // writes beyond the limit fail with EFBIG instead of dying.
+            signal(SIGXFSZ, SIG_DFL);
             struct rlimit lim = {opt.file_size_limit, opt.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &lim);
         }
@@ -138,4 +139,12 @@ run_result run_program(const std::string &bin, const std::vector<std::string> &a
 {
     temp_dir t;
     return run_in(t.path + "/work", bin, args, opt);
+}
+
+size_t count_of(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
 }

@@ -60,3 +60,6 @@ std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &content);
 // Reads a fixture from tests/fixtures.
 std::string fixture(const std::string &name);
+// How often what stands in text (counted from each place found on, so
+// overlapping ones too).
+size_t count_of(const std::string &text, const std::string &what);

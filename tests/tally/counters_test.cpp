@@ -15,13 +15,14 @@ TEST(RespRow, EveryCodeWithARowAndSomeWithout)
         0,   100, 101, 200, 201, 202, 203, 204, 205, 206, 300, 301, 302,
         303, 304, 305, 400, 401, 402, 403, 404, 405, 406, 407, 408, 409,
         410, 411, 412, 413, 414, 415, 500, 501, 502, 503, 504, 505,
+        307, 308, 416, 417, 421, 422, 426, 428, 429, 431, 444, 451, 499, 511,
     };
     for (int row = 1; row < RESPONSE_ROWS; row++) {
         SCOPED_TRACE(codes[row]);
         EXPECT_EQ(resp_row(codes[row]), row);
         EXPECT_EQ(resp_code_of_row(row), codes[row]);
     }
-    static const int none[] = {999, 0, 199, 99, 102, 207, 299, 306, 416, 506, 600, -200};
+    static const int none[] = {999, 0, 199, 99, 102, 207, 299, 306, 309, 418, 498, 506, 512, 600, -200};
     for (int code : none) {
         SCOPED_TRACE(code);
         EXPECT_EQ(resp_row(code), 0);

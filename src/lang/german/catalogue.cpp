@@ -89,6 +89,20 @@ const char *const msg_state_stays = "Fehler: Die besch\x84" "digte Zustandsdatei
 const char *const msg_log_skip = "Schon gez\x84hlte Zeilen \x81" "bersprungen:";
 const char *const msg_log_changed = "Warnung: Logdatei seit dem letzten Lauf ver\x84ndert, von vorn gelesen:";
 const char *const msg_log_lost = "Warnung: Logdatei seit dem letzten Lauf ver\x84ndert; die schon gelesenen Zeilen werden nicht gez\x84hlt:";
+const char *const msg_log_format = "Log-Format:";
+const char *const msg_bad_format = "Fehler: Unbekanntes Log-Format:";
+const char *const msg_fmt_none = "Fehler: Keine der ersten Zeilen von";
+const char *const msg_fmt_is = "ist ein Eintrag im Log-Format";
+const char *const msg_fmt_example = "Eine Zeile dieses Formats:";
+const char *const msg_fmt_failed = "Die erste Zeile, die keiner ist, Zeile";
+const char *const msg_vhost_unused = "Warnung: VirtualHost wird nicht benutzt, das Log-Format hat keinen virtuellen Host:";
+const char *const msg_early_recs = "Warnung: Eintr\x84ge eines fr\x81heren Monats ausgelassen:";
+const char *const msg_early_first = "der erste in";
+const char *const msg_early_month = "der gez\x84hlte Monat:";
+const char *const msg_state_held = "Fehler: Ein in diesem Lauf abgeschlossener Monat konnte nicht vollst\x84ndig geschrieben werden; der Zustand wird nicht gespeichert, damit der n\x84" "chste Lauf diese Zeilen noch einmal liest";
+const char *const msg_hist_kept = "Die \x81" "brigen Zeilen werden verwendet; die besch\x84" "digte Datei bleibt erhalten als";
+const char *const msg_hist_stays = "Fehler: Die besch\x84" "digte Datei mit historischen Daten kann nicht beiseite gelegt werden und wird nicht ersetzt:";
+const char *const msg_read_stop = "Fehler: Datei nicht lesbar, daher wird nichts getan:";
 const char *const h_usage1 = "Syntax";
 const char *const h_usage2 = "[Optionen] [Log Datei ...]";
 const char *const msg_hhdr_sp = "Auslastungsstatistik f\x81r den Zeitraum";
@@ -160,6 +174,16 @@ const char *const msg_top_rb = "Robotern";
 const char *const msg_title_default = "Aufruf-Statistik f\x81r";
 const char *const msg_h_other = "Sonstige";
 const char *const msg_bad_data = "Ungueltiger Dateneintrag";
+const char *const html_lang = "de";
+const char *const msg_num_group = ".";
+const char *const msg_num_point = ",";
+const char *const msg_unit_kb = "kB";
+const char *const msg_unit_mb = "MB";
+const char *const msg_unit_gb = "GB";
+const char *const msg_gen_by = "Erstellt mit";
+const char *const msg_direct = "- (Direkte Anfrage)";
+const char *const msg_h_traffic = "Datenvolumen";
+const char *const msg_mtot_tt = "Summe Datenvolumen";
 
 const char *const h_msg[H_MSG_LINES] = {
     "-h        = Diese Hilfe ausgeben",
@@ -191,7 +215,10 @@ const char *const h_msg[H_MSG_LINES] = {
 
 const char *const h_more[H_MORE_LINES] = {
     "-L datei  = L\x84nder numerischer Adressen aus Datenbank 'datei' (oder auto)",
-    "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94" "chstens 8)",
+    // "\x63" is the c of "h\x94\x63hstens": a plain c would be read into the \x94.
+    "-j anz    = Verwende 'anz' Threads (0: Prozessoren - 2, mind. 3, h\x94\x63hstens 8)",
+    "-F format = Log-Format: auto, ein fertiges (combined, w3c, caddy ...) oder eine Formatangabe",
+    "-J        = Zahlen auch als JSON schreiben (usage_JJJJMM.json, index.json)",
 };
 
 const char *const s_month[12] = {
@@ -243,4 +270,18 @@ const char *const response_desc[RESPONSE_ROWS] = {
     "Code 503 - Service Unavailable",
     "Code 504 - Gateway Timeout...",
     "Code 505 - HTTP Version Not Supported",
+    "Code 307 - Tempor\x84re Umleitung",
+    "Code 308 - Dauerhafte Umleitung",
+    "Code 416 - Bereich nicht lieferbar",
+    "Code 417 - Erwartung nicht erf\x81llt",
+    "Code 421 - Fehlgeleitete Anfrage",
+    "Code 422 - Inhalt nicht verarbeitbar",
+    "Code 426 - Upgrade erforderlich",
+    "Code 428 - Vorbedingung erforderlich",
+    "Code 429 - Zu viele Anfragen",
+    "Code 431 - Kopfzeilen zu gro\xe1",
+    "Code 444 - Keine Antwort (nginx)",
+    "Code 451 - Aus rechtlichen Gr\x81nden nicht verf\x81gbar",
+    "Code 499 - Verbindung vom Client beendet (nginx)",
+    "Code 511 - Anmeldung am Netz erforderlich",
 };
