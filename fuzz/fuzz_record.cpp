@@ -91,7 +91,7 @@ static void check_worker(const uint8_t *data, size_t len)
         n->h_agent != want.h_agent || n->xfer != want.xfer || n->want_url != want.want_url ||
         n->want_ref != want.want_ref || n->want_agent != want.want_agent ||
         n->direct != want.direct || n->is_file != want.is_file ||
-        r->whole_agent != b->raw + lens.agent_at || r->whole_agent_len != lens.agent_whole)
+        r->agent_names != nullptr)  // the tables of agents are off
         __builtin_trap();
     for (int g = 0; g < 4; g++)
         if (n->group[g] != groups[g])

@@ -46,8 +46,10 @@ int load_agent_rules(const char *path, unsigned long *line);
 int agent_rules_loaded();
 // Releases the rules and what matching needs.
 void free_agent_rules();
-// Names text[0..len) (need not be terminated) with the loaded rules.
-void classify_agent(const char *text, size_t len, agent_class *out);
+// Names text[0..len) (need not be terminated) with the loaded rules; any
+// thread may, at the same time as others. 0 = named, 1 = memory is
+// exhausted (out is left as it was).
+int classify_agent(const char *text, size_t len, agent_class *out);
 
 // The names the monthly tables count a classified agent under, each into
 // cap bytes: the browser is the family and the major version with a blank

@@ -4,6 +4,9 @@
 // name templates copied. Records of lists this program does not know are
 // passed over, so a newer rules file with more lists still loads; anything
 // unsound in a known list refuses the whole file.
+#include <pthread.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,15 +17,24 @@
 const char *const agent_rules_default = "/usr/share/uap-core/regexes.yaml";
 
 rule_list rule_lists[RULE_LISTS];
-pcre2_match_data *rule_match;
-pcre2_match_context *rule_context;
-static pcre2_jit_stack *rule_stack;
-static int rules_loaded;
+uint32_t rule_groups;
+unsigned rule_generation;
+static std::atomic<int> rules_loaded;
+
+// The matchers of every thread that matched since the rules were loaded.
+static pthread_mutex_t matchers_lock = PTHREAD_MUTEX_INITIALIZER;
+static agent_matcher *matchers;
+static __thread agent_matcher *own_matcher;
+static __thread unsigned own_generation;
 
 // Backtracking steps one rule may take on one agent: far more than any
 // sound agent needs, and a bound on what a crafted one can cost.
 enum { MATCH_LIMIT = 1000000, DEPTH_LIMIT = 10000 };
 enum { JIT_STACK_START = 32 * 1024, JIT_STACK_MAX = 1024 * 1024 };
+// The cost of a character for a rule whose match may begin with any of many
+// characters: measured on agents of 4,000 characters, such a rule takes 10
+// to 250 times as long as one whose first character PCRE2 knows.
+enum { WEIGHT_ANY_START = 64 };
 
 struct list_shape {
     const char *section;
@@ -54,16 +66,79 @@ void free_agent_rules()
         free(l.rules);
         l = rule_list{};
     }
-    pcre2_match_data_free(rule_match);
-    pcre2_match_context_free(rule_context);
-    pcre2_jit_stack_free(rule_stack);
-    rule_match = nullptr;
-    rule_context = nullptr;
-    rule_stack = nullptr;
+    free_matchers();
+    free_prefilter();
+    rule_groups = 0;
+    rule_generation++;
     rules_loaded = 0;
 }
 
 int agent_rules_loaded() { return rules_loaded; }
+
+static void free_matcher(agent_matcher *m)
+{
+    pcre2_match_data_free(m->match);
+    pcre2_match_context_free(m->context);
+    pcre2_jit_stack_free(m->stack);
+    free(m->lowered);
+    free(m->found);
+    free(m->place_word);
+    free(m->place_at);
+    free(m->word_first);
+    free(m->by_word);
+    free(m->windows);
+    free(m);
+}
+
+void free_matchers()
+{
+    pthread_mutex_lock(&matchers_lock);
+    while (matchers != nullptr) {
+        agent_matcher *next = matchers->next;
+        free_matcher(matchers);
+        matchers = next;
+    }
+    pthread_mutex_unlock(&matchers_lock);
+}
+
+// A matcher for the loaded rules; null when memory is exhausted.
+static agent_matcher *make_matcher()
+{
+    agent_matcher *m = (agent_matcher *)calloc(1, sizeof *m);
+    if (m == nullptr)
+        return nullptr;
+    m->match = pcre2_match_data_create(rule_groups + 1, nullptr);
+    m->context = pcre2_match_context_create(nullptr);
+    m->stack = pcre2_jit_stack_create(JIT_STACK_START, JIT_STACK_MAX, nullptr);
+    m->found = (uint64_t *)calloc((prefilter_words() + 63) / 64 + 1, sizeof *m->found);
+    if (m->match == nullptr || m->context == nullptr || m->found == nullptr) {
+        free_matcher(m);
+        return nullptr;
+    }
+    pcre2_set_match_limit(m->context, MATCH_LIMIT);
+    pcre2_set_depth_limit(m->context, DEPTH_LIMIT);
+    if (m->stack != nullptr)
+        pcre2_jit_stack_assign(m->context, nullptr, m->stack);
+    return m;
+}
+
+agent_matcher *thread_matcher()
+{
+    // The rules change only while no thread matches (at start-up, and in
+    // the tests between their runs), so the generation read here is stable.
+    if (own_matcher != nullptr && own_generation == rule_generation)
+        return own_matcher;
+    agent_matcher *m = make_matcher();
+    if (m == nullptr)
+        return nullptr;
+    pthread_mutex_lock(&matchers_lock);
+    m->next = matchers;
+    matchers = m;
+    pthread_mutex_unlock(&matchers_lock);
+    own_matcher = m;
+    own_generation = rule_generation;
+    return m;
+}
 
 static int list_of(const char *section)
 {
@@ -104,16 +179,25 @@ static int make_rule(const yaml_item *item, int list, agent_rule *r, uint32_t *g
     }
     int err;
     PCRE2_SIZE offset;
+    // The offset limit lets a search begin only in a window (classify.cpp).
+    options |= PCRE2_USE_OFFSET_LIMIT;
     r->re = pcre2_compile((PCRE2_SPTR)regex, strlen(regex), options, &err, &offset, nullptr);
     if (r->re == nullptr)
         return 1;
     // Without the JIT (another processor, no executable memory) the
     // interpreter matches the same.
     r->jit = pcre2_jit_compile(r->re, PCRE2_JIT_COMPLETE) == 0;
+    uint32_t first = 0;
+    pcre2_pattern_info(r->re, PCRE2_INFO_FIRSTCODETYPE, &first);
+    r->weight = first == 1 ? 1 : WEIGHT_ANY_START;
     uint32_t n = 0;
     pcre2_pattern_info(r->re, PCRE2_INFO_CAPTURECOUNT, &n);
     if (n > *groups)
         *groups = n;
+    if (add_rule_words(r, regex) != 0) {
+        free_rule(r);
+        return 1;
+    }
     for (int k = 0; k < RULE_TEXTS; k++) {
         const char *key = list_shapes[list].keys[k];
         const char *v = key != nullptr ? yaml_item_value(item, key) : nullptr;
@@ -149,20 +233,6 @@ static unsigned long read_rules(yaml_list_reader *in, uint32_t *groups)
     return got == 0 ? 0 : (in->line != 0 ? in->line : 1);
 }
 
-static int make_match_blocks(uint32_t groups)
-{
-    rule_match = pcre2_match_data_create(groups + 1, nullptr);
-    rule_context = pcre2_match_context_create(nullptr);
-    rule_stack = pcre2_jit_stack_create(JIT_STACK_START, JIT_STACK_MAX, nullptr);
-    if (rule_match == nullptr || rule_context == nullptr)
-        return 1;
-    pcre2_set_match_limit(rule_context, MATCH_LIMIT);
-    pcre2_set_depth_limit(rule_context, DEPTH_LIMIT);
-    if (rule_stack != nullptr)
-        pcre2_jit_stack_assign(rule_context, nullptr, rule_stack);
-    return 0;
-}
-
 int load_agent_rules(const char *path, unsigned long *line)
 {
     free_agent_rules();
@@ -176,11 +246,13 @@ int load_agent_rules(const char *path, unsigned long *line)
     size_t total = rule_lists[LIST_UA].n + rule_lists[LIST_OS].n + rule_lists[LIST_DEVICE].n;
     if (bad == 0 && total == 0)
         bad = 1;
-    if (bad != 0 || make_match_blocks(groups) != 0) {
+    if (bad != 0 || index_prefilter() != 0) {
         free_agent_rules();
         *line = bad;
         return RULES_DAMAGED;
     }
+    rule_groups = groups;
+    rule_generation++;
     rules_loaded = 1;
     return RULES_OK;
 }

@@ -16,14 +16,33 @@ static int status_shown;  // the status line stands at the end of the terminal
 
 __thread say_sink *say_into;
 __thread uint64_t say_key;
+__thread const char *say_log;
+__thread uint64_t say_line;
+
+// The message about a log record being said (say_record), and whether it is
+// left unwritten; a new piece of kept text begins with each such message.
+static __thread const char *record_kind;
+static __thread int record_hidden, record_fresh;
+
+// How many messages of each kind about log records there were in the run,
+// and how many of them were written, in the order the kinds first came.
+enum { RECORD_KINDS = 32 };
+struct record_count {
+    const char *kind;
+    uint64_t count, shown;
+};
+static record_count record_counts[RECORD_KINDS];
+static int record_kinds;
 
 enum { TO_STDOUT, TO_STDERR };
 
-// A piece of kept text: its key, its stream, then len bytes.
+// A piece of kept text: its key, its stream, then len bytes; of a message
+// about a log record, the kind (a whole message, one piece), else null.
 struct say_piece {
     uint64_t key;
     uint32_t len;
     uint32_t stream;
+    const char *kind;
 };
 
 // Room for more bytes at the end of the sink; 0 = room, 1 = no memory.
@@ -51,15 +70,16 @@ static size_t piece_for(say_sink *s, int stream, size_t more)
 {
     say_piece head;
     size_t last = s->last - 1;
-    if (s->last != 0 && last >= s->done) {
+    if (s->last != 0 && last >= s->done && !record_fresh) {
         memcpy(&head, s->buf + last, sizeof head);
-        if (head.key == say_key && head.stream == (uint32_t)stream &&
+        if (head.key == say_key && head.stream == (uint32_t)stream && head.kind == record_kind &&
             last + sizeof head + head.len == s->len)
             return sink_room(s, more) == 0 ? last : (size_t)-1;
     }
     if (sink_room(s, sizeof head + more) != 0)
         return (size_t)-1;
-    head = {say_key, 0, (uint32_t)stream};
+    record_fresh = 0;
+    head = {say_key, 0, (uint32_t)stream, record_kind};
     size_t at = s->len;
     memcpy(s->buf + at, &head, sizeof head);
     s->len += sizeof head;
@@ -112,6 +132,34 @@ void say_sink_free(say_sink *s)
     *s = say_sink{};
 }
 
+// The count of the kind, which is added when it is new (a kind past the
+// table's room is counted with none: written, never summed up).
+static record_count *count_of(const char *kind)
+{
+    for (int i = 0; i < record_kinds; i++)
+        if (record_counts[i].kind == kind)
+            return &record_counts[i];
+    if (record_kinds == RECORD_KINDS)
+        return nullptr;
+    record_counts[record_kinds] = record_count{kind, 0, 0};
+    return &record_counts[record_kinds++];
+}
+
+// Counts one more message of the kind; 1 when it is to be written: all of
+// them with debug_mode, else the first SAY_RECORD_SHOWN when verbose > 1,
+// none when it is 1 (the run's end says how many), none when it is 0.
+static int count_record(const char *kind)
+{
+    record_count *c = count_of(kind);
+    if (c == nullptr)
+        return verbose != 0;
+    c->count++;
+    int show = verbose != 0 && (debug_mode || (verbose > 1 && c->count <= SAY_RECORD_SHOWN));
+    if (show)
+        c->shown++;
+    return show;
+}
+
 void say_sinks_flush(say_sink *const *sinks, int n, uint64_t limit)
 {
     for (;;) {
@@ -130,9 +178,11 @@ void say_sinks_flush(say_sink *const *sinks, int n, uint64_t limit)
         if (best < 0)
             return;
         say_sink *s = sinks[best];
-        say_status_clear();
-        fwrite(s->buf + s->done + sizeof best_head, 1, best_head.len,
-               best_head.stream == TO_STDOUT ? stdout : stderr);
+        if (best_head.kind == nullptr || count_record(best_head.kind)) {
+            say_status_clear();
+            fwrite(s->buf + s->done + sizeof best_head, 1, best_head.len,
+                   best_head.stream == TO_STDOUT ? stdout : stderr);
+        }
         s->done += sizeof best_head + best_head.len;
         if (s->done == s->len)
             say_sink_clear(s);
@@ -162,6 +212,8 @@ void say_status(const char *fmt, ...)
 // Writes the text to its stream, or keeps it while the thread's sink is set.
 static void say_to(int stream, const char *fmt, va_list ap)
 {
+    if (record_hidden)
+        return;
     if (say_into != nullptr) {
         keep_text(stream, fmt, ap);
         return;
@@ -208,7 +260,7 @@ void say_out(const char *fmt, ...)
 
 void say_warning_bytes(const char *text, unsigned long len)
 {
-    if (verbose == 0)
+    if (verbose == 0 || record_hidden)
         return;
     if (say_into != nullptr) {
         keep_bytes(TO_STDERR, text, len);
@@ -217,3 +269,38 @@ void say_warning_bytes(const char *text, unsigned long len)
     say_status_clear();
     fwrite(text, 1, len, stderr);
 }
+
+void say_record(const char *text)
+{
+    record_kind = text;
+    if (say_into != nullptr)
+        record_fresh = 1;  // written or not when the sink is written out, in log order
+    else
+        record_hidden = !count_record(text);
+    say_warning("%s (%s:%llu)", say_text(text), say_log != nullptr ? say_log : "",
+                (unsigned long long)say_line);
+}
+
+void say_record_end()
+{
+    record_kind = nullptr;
+    record_hidden = 0;
+    record_fresh = 0;
+}
+
+void say_record_summary(const char *in_all, const char *shown)
+{
+    for (int i = 0; i < record_kinds; i++) {
+        const record_count *c = &record_counts[i];
+        if (c->count == c->shown)
+            continue;
+        if (c->shown != 0)
+            say_warning("%s: %llu %s, %llu %s\n", say_text(c->kind), (unsigned long long)c->count,
+                        say_text(in_all), (unsigned long long)c->shown, say_text(shown));
+        else
+            say_warning("%s: %llu %s\n", say_text(c->kind), (unsigned long long)c->count,
+                        say_text(in_all));
+    }
+}
+
+void say_record_reset() { record_kinds = 0; }

@@ -56,6 +56,30 @@ void say_sinks_flush(say_sink *const *sinks, int n, uint64_t limit);
 void say_sink_clear(say_sink *s);
 void say_sink_free(say_sink *s);
 
+// Messages about log records (a line cut or refused, a bad date): each kind,
+// named by its catalogue text, is written at most SAY_RECORD_SHOWN times a
+// run when verbose > 1, not at all when verbose is 1 and every time with
+// debug_mode; the rest are counted, and say_record_summary says at the end
+// of the run how many there were. Which are written is decided in log order:
+// at once, or, for text kept in a sink, when the sinks are written out.
+enum { SAY_RECORD_SHOWN = 10 };
+// The log line this thread's record messages are about: its log's name (as
+// the log reader gives it) and its number there. Set by whoever takes a line.
+extern __thread const char *say_log;
+extern __thread uint64_t say_line;
+// Begins a message of the kind text: writes (as say_warning does) the text
+// and " (log:line)" of say_log and say_line. Whatever the thread says until
+// say_record_end (": " and the line's text with debug_mode, "\n") belongs
+// to the message and is written with it or not at all.
+void say_record(const char *text);
+void say_record_end();
+// For each kind of which some messages were not written, one line as
+// say_warning writes it: "<kind>: N <in_all>, S <shown>" (or "<kind>: N
+// <in_all>" when none was written).
+void say_record_summary(const char *in_all, const char *shown);
+// Forgets the counts: a new run.
+void say_record_reset();
+
 // The character set of catalogue texts on the console: code page 850, the
 // catalogue's own bytes, until start-up sets it from the locale (UTF-8 or
 // ISO 8859-1 where the locale says so).

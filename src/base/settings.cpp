@@ -26,11 +26,6 @@ const char *const editlvl = STATMILL_EDIT_LEVEL;
 const char *const moddate = "23-Dec-1998";
 const char *const notice = "statmill is free software under the MIT licence.";
 
-int threads_setting(int n)
-{
-    return n < 0 ? 0 : n > MAX_THREADS ? MAX_THREADS : n;
-}
-
 int threads_for_run(int setting, int processors, unsigned long long log_bytes)
 {
     if (setting > 0)

@@ -28,12 +28,10 @@ enum { STYLE_CLASSIC, STYLE_MODERN };
 extern int report_style;
 extern int json_output;   // the figures as JSON beside the pages (-J, JsonOutput)
 // Threads that share a run's records (-j, Threads): 1 the single-threaded
-// path, 0 (the default) chosen for the machine and the log; at most MAX_THREADS.
+// path, 0 (the default) chosen for the machine and the log; at most MAX_THREADS
+// (a number outside 0..MAX_THREADS is refused where it is given).
 extern int thread_count;
 enum { MAX_THREADS = 64 };
-// The setting for a number given with -j or Threads: below 0 counts as 0,
-// above MAX_THREADS as MAX_THREADS.
-int threads_setting(int n);
 // The threads a run takes: the setting when it names a number; otherwise the
 // processors less the two that the reader and the main thread keep busy, at
 // least DEFAULT_THREADS_MIN and at most DEFAULT_THREADS, and one for a small

@@ -1,10 +1,11 @@
-// base/text.h -- bounded copies into fixed character fields, and numbers
-// read from text that need not be terminated.
+// base/text.h -- bounded copies into fixed character fields, numbers read
+// from text that need not be terminated, and words of text read unaligned.
 // Every copy into a fixed field in the program goes through these, so a text
 // from outside (log, configuration, state files) can never overrun a buffer.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // Copies at most cap-1 bytes of src and always terminates. Returns strlen(src),
@@ -58,4 +59,20 @@ inline int atoi_span(const char *p, const char *end)
     if (v < -2147483647LL)
         return -2147483647;
     return (int)v;
+}
+
+// The eight (four) bytes at p as one number, whatever p's alignment: for
+// code that reads text a word at a time.
+inline uint64_t load_u64(const void *p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+    return v;
+}
+
+inline uint32_t load_u32(const void *p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
 }

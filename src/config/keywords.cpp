@@ -30,74 +30,82 @@ enum kw_id {
     KW_THREADS, KW_LOG_FORMAT, KW_VIRTUAL_HOST, KW_REPORT_STYLE, KW_JSON_OUTPUT,
 };
 
+// What a keyword's value is. A switch takes yes/no, on/off, true/false or
+// 1/0 in any case; a number a whole decimal number in its range; a value
+// that is neither, or no value at all, leaves the setting as it was, with a
+// warning that names the file, the line and the keyword.
+enum value_kind { V_NONE, V_TEXT, V_LIST, V_SWITCH, V_NUMBER, V_STYLE };
+
 struct keyword {
     const char *name;
     kw_id id;
+    value_kind kind;
+    int lo, hi;  // a number's range
 };
 
 // Matched whole and case-sensitively: the 38 original entries in their
 // original order, from "Undefined" (entry 0, no keyword) to "Incremental",
 // then the keywords added since.
 static const keyword kw_table[] = {
-    {"Undefined", KW_UNDEFINED},
-    {"OutputDir", KW_OUTPUT_DIR},
-    {"LogFile", KW_LOG_FILE},
-    {"ReportTitle", KW_REPORT_TITLE},
-    {"HostName", KW_HOST_NAME},
-    {"IgnoreHist", KW_IGNORE_HIST},
-    {"Quiet", KW_QUIET},
-    {"TimeMe", KW_TIME_ME},
-    {"Debug", KW_DEBUG},
-    {"HourlyGraph", KW_HOURLY_GRAPH},
-    {"HourlyStats", KW_HOURLY_STATS},
-    {"TopSites", KW_TOP_SITES},
-    {"TopURLs", KW_TOP_URLS},
-    {"TopReferrers", KW_TOP_REFS},
-    {"TopAgents", KW_TOP_AGENTS},
-    {"TopCountries", KW_TOP_CTRYS},
-    {"HideSite", KW_HIDE_SITE},
-    {"HideURL", KW_HIDE_URL},
-    {"HideReferrer", KW_HIDE_REF},
-    {"HideAgent", KW_HIDE_AGENT},
-    {"IndexAlias", KW_INDEX_ALIAS},
-    {"HTMLHead", KW_HTML_HEAD},
-    {"HTMLPost", KW_HTML_POST},
-    {"HTMLTail", KW_HTML_TAIL},
-    {"MangleAgents", KW_MANGLE_AGENTS},
-    {"IgnoreSite", KW_IGNORE_SITE},
-    {"IgnoreURL", KW_IGNORE_URL},
-    {"IgnoreReferrer", KW_IGNORE_REF},
-    {"IgnoreAgent", KW_IGNORE_AGENT},
-    {"ReallyQuiet", KW_REALLY_QUIET},
-    {"GMTTime", KW_GMT_TIME},
-    {"GroupURL", KW_GROUP_URL},
-    {"GroupSite", KW_GROUP_SITE},
-    {"GroupReferrer", KW_GROUP_REF},
-    {"GroupAgent", KW_GROUP_AGENT},
-    {"GroupShading", KW_GROUP_SHADING},
-    {"GroupHighlight", KW_GROUP_HIGHLIGHT},
-    {"Incremental", KW_INCREMENTAL},
-    {"GeoDB", KW_GEO_DB},
-    {"TopNotFound", KW_TOP_NOT_FOUND},
-    {"TopBrowsers", KW_TOP_BROWSERS},
-    {"TopSystems", KW_TOP_SYSTEMS},
-    {"TopRobots", KW_TOP_ROBOTS},
-    {"AgentRules", KW_AGENT_RULES},
-    {"Threads", KW_THREADS},
-    {"LogFormat", KW_LOG_FORMAT},
-    {"VirtualHost", KW_VIRTUAL_HOST},
-    {"ReportStyle", KW_REPORT_STYLE},
-    {"JsonOutput", KW_JSON_OUTPUT},
+    {"Undefined", KW_UNDEFINED, V_NONE, 0, 0},
+    {"OutputDir", KW_OUTPUT_DIR, V_TEXT, 0, 0},
+    {"LogFile", KW_LOG_FILE, V_TEXT, 0, 0},
+    {"ReportTitle", KW_REPORT_TITLE, V_TEXT, 0, 0},
+    {"HostName", KW_HOST_NAME, V_TEXT, 0, 0},
+    {"IgnoreHist", KW_IGNORE_HIST, V_SWITCH, 0, 0},
+    {"Quiet", KW_QUIET, V_SWITCH, 0, 0},
+    {"TimeMe", KW_TIME_ME, V_SWITCH, 0, 0},
+    {"Debug", KW_DEBUG, V_SWITCH, 0, 0},
+    {"HourlyGraph", KW_HOURLY_GRAPH, V_SWITCH, 0, 0},
+    {"HourlyStats", KW_HOURLY_STATS, V_SWITCH, 0, 0},
+    {"TopSites", KW_TOP_SITES, V_NUMBER, 0, TOP_ROWS_MAX},
+    {"TopURLs", KW_TOP_URLS, V_NUMBER, 0, TOP_ROWS_MAX},
+    {"TopReferrers", KW_TOP_REFS, V_NUMBER, 0, TOP_ROWS_MAX},
+    {"TopAgents", KW_TOP_AGENTS, V_NUMBER, 0, TOP_ROWS_MAX},
+    {"TopCountries", KW_TOP_CTRYS, V_NUMBER, 0, TOP_ROWS_MAX},
+    {"HideSite", KW_HIDE_SITE, V_LIST, 0, 0},
+    {"HideURL", KW_HIDE_URL, V_LIST, 0, 0},
+    {"HideReferrer", KW_HIDE_REF, V_LIST, 0, 0},
+    {"HideAgent", KW_HIDE_AGENT, V_LIST, 0, 0},
+    {"IndexAlias", KW_INDEX_ALIAS, V_LIST, 0, 0},
+    {"HTMLHead", KW_HTML_HEAD, V_LIST, 0, 0},
+    {"HTMLPost", KW_HTML_POST, V_LIST, 0, 0},
+    {"HTMLTail", KW_HTML_TAIL, V_LIST, 0, 0},
+    {"MangleAgents", KW_MANGLE_AGENTS, V_NUMBER, 0, MANGLE_MAX},
+    {"IgnoreSite", KW_IGNORE_SITE, V_LIST, 0, 0},
+    {"IgnoreURL", KW_IGNORE_URL, V_LIST, 0, 0},
+    {"IgnoreReferrer", KW_IGNORE_REF, V_LIST, 0, 0},
+    {"IgnoreAgent", KW_IGNORE_AGENT, V_LIST, 0, 0},
+    {"ReallyQuiet", KW_REALLY_QUIET, V_SWITCH, 0, 0},
+    {"GMTTime", KW_GMT_TIME, V_SWITCH, 0, 0},
+    {"GroupURL", KW_GROUP_URL, V_LIST, 0, 0},
+    {"GroupSite", KW_GROUP_SITE, V_LIST, 0, 0},
+    {"GroupReferrer", KW_GROUP_REF, V_LIST, 0, 0},
+    {"GroupAgent", KW_GROUP_AGENT, V_LIST, 0, 0},
+    {"GroupShading", KW_GROUP_SHADING, V_SWITCH, 0, 0},
+    {"GroupHighlight", KW_GROUP_HIGHLIGHT, V_SWITCH, 0, 0},
+    {"Incremental", KW_INCREMENTAL, V_SWITCH, 0, 0},
+    {"GeoDB", KW_GEO_DB, V_TEXT, 0, 0},
+    {"TopNotFound", KW_TOP_NOT_FOUND, V_NUMBER, 0, TOP_ROWS_MAX},
+    {"TopBrowsers", KW_TOP_BROWSERS, V_NUMBER, 0, TOP_ROWS_MAX},
+    {"TopSystems", KW_TOP_SYSTEMS, V_NUMBER, 0, TOP_ROWS_MAX},
+    {"TopRobots", KW_TOP_ROBOTS, V_NUMBER, 0, TOP_ROWS_MAX},
+    {"AgentRules", KW_AGENT_RULES, V_TEXT, 0, 0},
+    {"Threads", KW_THREADS, V_NUMBER, 0, MAX_THREADS},
+    {"LogFormat", KW_LOG_FORMAT, V_TEXT, 0, 0},
+    {"VirtualHost", KW_VIRTUAL_HOST, V_LIST, 0, 0},
+    {"ReportStyle", KW_REPORT_STYLE, V_STYLE, 0, 0},
+    {"JsonOutput", KW_JSON_OUTPUT, V_SWITCH, 0, 0},
 };
 
-// The table entry named by word[0..len), or KW_UNDEFINED when there is none
-// (a prefix of a keyword is not a match).
-static kw_id find_keyword(const char *word, size_t len)
+// The table entry named by word[0..len), or null when there is none, or it
+// is "Undefined" (a prefix of a keyword is not a match).
+static const keyword *find_keyword(const char *word, size_t len)
 {
     for (const keyword &k : kw_table)
         if (strncmp(k.name, word, len) == 0 && k.name[len] == '\0')
-            return k.id;
-    return KW_UNDEFINED;
+            return k.id == KW_UNDEFINED ? nullptr : &k;
+    return nullptr;
 }
 
 static int is_word_char(char c)
@@ -115,12 +123,35 @@ static int style_of(const char *value)
     return -1;
 }
 
-// Applies a known keyword to its setting; value is terminated and not empty.
-// Returns 1 for a value the keyword does not take (the setting stays), else 0.
-static int apply_keyword(kw_id id, const char *value)
+// The list a list keyword adds to.
+static nlist **list_of(kw_id id)
 {
     switch (id) {
-    case KW_UNDEFINED: break;
+    case KW_HIDE_SITE: return &hidden_sites;
+    case KW_HIDE_URL: return &hidden_urls;
+    case KW_HIDE_REF: return &hidden_refs;
+    case KW_HIDE_AGENT: return &hidden_agents;
+    case KW_INDEX_ALIAS: return &index_alias;
+    case KW_HTML_HEAD: return &html_head;
+    case KW_HTML_POST: return &html_post;
+    case KW_HTML_TAIL: return &html_tail;
+    case KW_IGNORE_SITE: return &ignored_sites;
+    case KW_IGNORE_URL: return &ignored_urls;
+    case KW_IGNORE_REF: return &ignored_refs;
+    case KW_IGNORE_AGENT: return &ignored_agents;
+    case KW_GROUP_URL: return &group_urls;
+    case KW_GROUP_SITE: return &group_sites;
+    case KW_GROUP_REF: return &group_refs;
+    case KW_GROUP_AGENT: return &group_agents;
+    case KW_VIRTUAL_HOST: return &virtual_hosts;
+    default: return nullptr;
+    }
+}
+
+// Applies a text keyword; value is terminated and not empty.
+static void apply_text(kw_id id, const char *value)
+{
+    switch (id) {
     case KW_OUTPUT_DIR: out_dir = save_opt(value); break;
     case KW_LOG_FILE: log_fname = save_opt(value); break;
     case KW_REPORT_TITLE: {
@@ -130,58 +161,85 @@ static int apply_keyword(kw_id id, const char *value)
         break;
     }
     case KW_HOST_NAME: hname = save_opt(value); break;
-    case KW_IGNORE_HIST: ignore_hist = conf_off_by_n(value); break;
-    case KW_QUIET: verbose = value[0] == 'n' ? 2 : 1; break;
-    case KW_TIME_ME: time_me = conf_off_by_n(value); break;
-    case KW_DEBUG: debug_mode = conf_off_by_n(value); break;
-    case KW_HOURLY_GRAPH: hourly_graph = conf_off_by_n(value); break;
-    case KW_HOURLY_STATS: hourly_stats = conf_off_by_n(value); break;
-    case KW_TOP_SITES: ntop_sites = conf_number(value); break;
-    case KW_TOP_URLS: ntop_urls = conf_number(value); break;
-    case KW_TOP_REFS: ntop_refs = conf_number(value); break;
-    case KW_TOP_AGENTS: ntop_agents = conf_number(value); break;
-    case KW_TOP_CTRYS: ntop_ctrys = conf_number(value); break;
-    case KW_HIDE_SITE: add_nlist(value, &hidden_sites); break;
-    case KW_HIDE_URL: add_nlist(value, &hidden_urls); break;
-    case KW_HIDE_REF: add_nlist(value, &hidden_refs); break;
-    case KW_HIDE_AGENT: add_nlist(value, &hidden_agents); break;
-    case KW_INDEX_ALIAS: add_nlist(value, &index_alias); break;
-    case KW_HTML_HEAD: add_nlist(value, &html_head); break;
-    case KW_HTML_POST: add_nlist(value, &html_post); break;
-    case KW_HTML_TAIL: add_nlist(value, &html_tail); break;
-    case KW_MANGLE_AGENTS: mangle_agent = conf_number(value); break;
-    case KW_IGNORE_SITE: add_nlist(value, &ignored_sites); break;
-    case KW_IGNORE_URL: add_nlist(value, &ignored_urls); break;
-    case KW_IGNORE_REF: add_nlist(value, &ignored_refs); break;
-    case KW_IGNORE_AGENT: add_nlist(value, &ignored_agents); break;
-    case KW_REALLY_QUIET: if (value[0] == 'y') verbose = 0; break;
-    case KW_GMT_TIME: local_time = value[0] == 'y' ? 0 : 1; break;
-    case KW_GROUP_URL: add_nlist(value, &group_urls); break;
-    case KW_GROUP_SITE: add_nlist(value, &group_sites); break;
-    case KW_GROUP_REF: add_nlist(value, &group_refs); break;
-    case KW_GROUP_AGENT: add_nlist(value, &group_agents); break;
-    case KW_GROUP_SHADING: shade_groups = conf_on_by_y(value); break;
-    case KW_GROUP_HIGHLIGHT: hlite_groups = conf_on_by_y(value); break;
-    case KW_INCREMENTAL: incremental = conf_on_by_y(value); break;
     case KW_GEO_DB: geo_fname = save_opt(value); break;
-    case KW_TOP_NOT_FOUND: ntop_notfound = conf_number(value); break;
-    case KW_TOP_BROWSERS: ntop_browsers = conf_number(value); break;
-    case KW_TOP_SYSTEMS: ntop_systems = conf_number(value); break;
-    case KW_TOP_ROBOTS: ntop_robots = conf_number(value); break;
     case KW_AGENT_RULES: agent_rules = save_opt(value); break;
-    case KW_THREADS: thread_count = threads_setting(conf_number(value)); break;
     case KW_LOG_FORMAT: log_format_text = save_opt(value); break;
-    case KW_VIRTUAL_HOST: add_nlist(value, &virtual_hosts); break;
-    case KW_REPORT_STYLE: {
-        int style = style_of(value);
-        if (style < 0)
-            return 1;
-        report_style = style;
+    default: break;
+    }
+}
+
+// Applies a switch keyword, on 1 or off 0.
+static void apply_switch(kw_id id, int on)
+{
+    switch (id) {
+    case KW_IGNORE_HIST: ignore_hist = on; break;
+    case KW_QUIET: verbose = on ? 1 : 2; break;
+    case KW_TIME_ME: time_me = on; break;
+    case KW_DEBUG: debug_mode = on; break;
+    case KW_HOURLY_GRAPH: hourly_graph = on; break;
+    case KW_HOURLY_STATS: hourly_stats = on; break;
+    // "no" brings the messages back that a "yes" before it took away; it
+    // leaves a Quiet before it as it was.
+    case KW_REALLY_QUIET: verbose = on ? 0 : verbose == 0 ? 2 : verbose; break;
+    case KW_GMT_TIME: local_time = on ? 0 : 1; break;
+    case KW_GROUP_SHADING: shade_groups = on; break;
+    case KW_GROUP_HIGHLIGHT: hlite_groups = on; break;
+    case KW_INCREMENTAL: incremental = on; break;
+    case KW_JSON_OUTPUT: json_output = on; break;
+    default: break;
+    }
+}
+
+// Applies a number keyword; n is in its range.
+static void apply_number(kw_id id, int n)
+{
+    switch (id) {
+    case KW_TOP_SITES: ntop_sites = n; break;
+    case KW_TOP_URLS: ntop_urls = n; break;
+    case KW_TOP_REFS: ntop_refs = n; break;
+    case KW_TOP_AGENTS: ntop_agents = n; break;
+    case KW_TOP_CTRYS: ntop_ctrys = n; break;
+    case KW_MANGLE_AGENTS: mangle_agent = n; break;
+    case KW_TOP_NOT_FOUND: ntop_notfound = n; break;
+    case KW_TOP_BROWSERS: ntop_browsers = n; break;
+    case KW_TOP_SYSTEMS: ntop_systems = n; break;
+    case KW_TOP_ROBOTS: ntop_robots = n; break;
+    case KW_THREADS: thread_count = n; break;
+    default: break;
+    }
+}
+
+// Applies the keyword's value, or says why it cannot and changes nothing.
+static void apply_keyword(const keyword *k, const char *value, const char *fname,
+                          unsigned long lineno)
+{
+    int n;
+    switch (k->kind) {
+    case V_NONE: break;
+    case V_TEXT: apply_text(k->id, value); break;
+    case V_LIST: add_nlist(value, list_of(k->id)); break;
+    case V_SWITCH:
+        if ((n = read_switch(value)) >= 0)
+            apply_switch(k->id, n);
+        else
+            say_warning("%s %s %s (%s:%lu; yes/no)\n", say_text(msg_bad_val), k->name, value,
+                        fname, lineno);
+        break;
+    case V_NUMBER:
+        if (read_number(value, k->lo, k->hi, &n) == 0)
+            apply_number(k->id, n);
+        else
+            say_warning("%s %s %s (%s:%lu; %d-%d)\n", say_text(msg_bad_val), k->name, value,
+                        fname, lineno, k->lo, k->hi);
+        break;
+    case V_STYLE:
+        if ((n = style_of(value)) >= 0)
+            report_style = n;
+        else
+            say_warning("%s %s %s (%s:%lu; classic/modern)\n", say_text(msg_bad_val), k->name,
+                        value, fname, lineno);
         break;
     }
-    case KW_JSON_OUTPUT: json_output = conf_on_by_y(value); break;
-    }
-    return 0;
 }
 
 void apply_config_line(const char *line, const char *fname, unsigned long lineno)
@@ -202,14 +260,18 @@ void apply_config_line(const char *line, const char *fname, unsigned long lineno
     while (end > value && is_conf_space(end[-1]))  // never past the value's start
         end--;
     size_t value_len = (size_t)(end - value);
-    if (word_len == 0 || value_len == 0)
-        return;
+    if (word_len == 0)
+        return;  // a line that begins with white space or another sign
 
-    kw_id id = find_keyword(word, word_len);
-    if (id == KW_UNDEFINED) {
+    const keyword *k = find_keyword(word, word_len);
+    if (k == nullptr) {
         char shown[CONF_PART_SIZE];  // a keyword may run to the end of a part
         str_copy_span(shown, sizeof shown, word, word_len);
         say_out("%s '%s' (%s)\n", say_text(msg_bad_key), shown, fname);
+        return;
+    }
+    if (value_len == 0) {
+        say_warning("%s %s (%s:%lu)\n", say_text(msg_no_val), k->name, fname, lineno);
         return;
     }
     if (value_len >= CONF_VALUE_SIZE) {
@@ -218,6 +280,5 @@ void apply_config_line(const char *line, const char *fname, unsigned long lineno
     }
     char buf[CONF_VALUE_SIZE];
     str_copy_span(buf, sizeof buf, value, value_len);
-    if (apply_keyword(id, buf) != 0)
-        say_warning("%s (%s:%lu)\n", say_text(msg_bad_val), fname, lineno);
+    apply_keyword(k, buf, fname, lineno);
 }

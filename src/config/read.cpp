@@ -1,6 +1,6 @@
 // config/read.cpp -- opens a configuration file, hands its lines on, closes it.
 // Exports get_config() and read_config_lines(). A file that cannot be read is
-// reported and passed over: the run goes on with the settings it has.
+// reported; the caller decides whether the run goes on.
 #include <cstdio>
 
 #include "base/regular_file.h"
@@ -49,7 +49,7 @@ int read_config_lines(FILE *fp, const char *fname)
     return ferror(fp) ? 1 : 0;
 }
 
-void get_config(const char *fname)
+int get_config(const char *fname)
 {
     // A FIFO, a directory or a device is a file that cannot be opened, and
     // is told so at once: the run never waits for a writer.
@@ -57,9 +57,21 @@ void get_config(const char *fname)
     FILE *fp = fopen_regular(fname, READ_LINKS, &why);
     if (fp == nullptr) {
         say_warning("%s %s\n", say_text(msg_bad_conf), fname);
-        return;
+        return 1;
     }
-    if (read_config_lines(fp, fname) != 0)
+    int failed = read_config_lines(fp, fname);
+    if (failed)
         say_warning("%s %s\n", say_text(msg_bad_conf), fname);
     fclose(fp);
+    return failed;
+}
+
+int config_readable(const char *fname)
+{
+    int why;
+    FILE *fp = fopen_regular(fname, READ_LINKS, &why);
+    if (fp == nullptr)
+        return 0;
+    fclose(fp);
+    return 1;
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "config/config.h"
 
@@ -41,31 +42,41 @@ int is_conf_space(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-int conf_number(const char *s)
+int read_number(const char *text, int lo, int hi, int *n)
 {
-    while (is_conf_space(*s))
-        s++;
+    const char *p = text;
     int neg = 0;
-    if (*s == '+' || *s == '-')
-        neg = *s++ == '-';
-    // gather as a negative number, so INT_MIN fits; a longer number saturates
-    long long n = 0;
-    for (; *s >= '0' && *s <= '9'; s++) {
-        n = n * 10 - (*s - '0');
-        if (n < (long long)INT_MIN)
-            n = (long long)INT_MIN - 1;
+    if (*p == '+' || *p == '-')
+        neg = *p++ == '-';
+    if (*p < '0' || *p > '9')
+        return 1;
+    long long v = 0;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        v = v * 10 + (*p - '0');
+        if (v > (long long)INT_MAX + 1)
+            return 1;  // far out of any range; no overflow further on
     }
-    if (!neg)
-        return n < -(long long)INT_MAX ? INT_MAX : (int)-n;
-    return n < (long long)INT_MIN ? INT_MIN : (int)n;
+    if (*p != '\0')
+        return 1;
+    if (neg)
+        v = -v;
+    if (v < lo || v > hi)
+        return 1;
+    *n = (int)v;
+    return 0;
 }
 
-int conf_off_by_n(const char *value)
+int read_switch(const char *value)
 {
-    return value[0] == 'n' ? 0 : 1;
-}
-
-int conf_on_by_y(const char *value)
-{
-    return value[0] == 'y' ? 1 : 0;
+    static const struct {
+        const char *word;
+        int on;
+    } words[] = {
+        {"yes", 1}, {"on", 1}, {"true", 1}, {"1", 1},
+        {"no", 0},  {"off", 0}, {"false", 0}, {"0", 0},
+    };
+    for (const auto &w : words)
+        if (strcasecmp(value, w.word) == 0)
+            return w.on;
+    return -1;
 }

@@ -4,10 +4,6 @@
 // 1 for the white space that surrounds a keyword's value: blank, tab,
 // carriage return, vertical tab, form feed.
 int is_conf_space(char c);
-// The leading decimal number of s the way atoi reads it: white space, an
-// optional sign, digits; no digits give 0. Saturates at INT_MIN and INT_MAX.
-int conf_number(const char *s);
-// 1 unless the value begins with a lower-case "n".
-int conf_off_by_n(const char *value);
-// 1 only when the value begins with a lower-case "y".
-int conf_on_by_y(const char *value);
+// A switch's value: 1 for yes, on, true or 1, 0 for no, off, false or 0,
+// each in any case; -1 for anything else.
+int read_switch(const char *value);

@@ -1,7 +1,10 @@
 // driver/reset.cpp -- reset_run (see reset.h).
 #include "driver/reset.h"
 
+#include <cstdlib>
+
 #include "base/log_positions.h"
+#include "base/say.h"
 #include "driver/logs.h"
 #include "driver/run.h"
 #include "persist/history.h"
@@ -17,13 +20,18 @@
 
 void reset_run()
 {
-    top_sites = nullptr;
+    draw_name_key();  // before anything is counted, and so hashed
+    say_record_reset();
+    free_top_slots(&top_sites);
+    free(top_ctrys);
     top_ctrys = nullptr;
-    top_urls = nullptr;
-    top_refs = nullptr;
-    top_agents = nullptr;
-    top_notfound = nullptr;
-    top_browsers = top_systems = top_robots = nullptr;
+    free_top_slots(&top_urls);
+    free_top_slots(&top_refs);
+    free_top_slots(&top_agents);
+    free_top_slots(&top_notfound);
+    free_top_slots(&top_browsers);
+    free_top_slots(&top_systems);
+    free_top_slots(&top_robots);
     tally_split(1, 0);  // one table, counted in by the main thread
     clear_month();  // the counters, the five tables and those of the kinds
     clear_agent_kinds();

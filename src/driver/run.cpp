@@ -7,10 +7,10 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "agents/agents.h"
 #include "base/say.h"
@@ -47,16 +47,6 @@ static log_reader *log_in;    // the logs of the run
 static clock_t start_ticks;   // elapsed-time clock at the start of the record loop
 static char node_name[256];   // host name from the system, when not given
 
-// A number read the way atoi reads it, saturated instead of overflowing.
-static int option_number(const char *s)
-{
-    char *end;
-    long v = strtol(s, &end, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return (int)v;
-}
-
 static void print_opts(const char *pname)
 {
     say_out("%s: %s %s\n", say_text(h_usage1), pname, say_text(h_usage2));
@@ -85,13 +75,90 @@ static void read_default_config()
         get_config("/etc/statmill.conf");
 }
 
-// Applies the options in order. Returns -1 to go on, or the exit code.
+// The range of each option that takes a number; null for the others.
+struct number_option {
+    char letter;
+    int lo, hi;
+    int *setting;
+};
+static const number_option number_options[] = {
+    {'A', 0, TOP_ROWS_MAX, &ntop_agents}, {'C', 0, TOP_ROWS_MAX, &ntop_ctrys},
+    {'R', 0, TOP_ROWS_MAX, &ntop_refs},   {'S', 0, TOP_ROWS_MAX, &ntop_sites},
+    {'U', 0, TOP_ROWS_MAX, &ntop_urls},   {'M', 0, MANGLE_MAX, &mangle_agent},
+    {'j', 0, MAX_THREADS, &thread_count},
+};
+
+static const number_option *number_option_of(int c)
+{
+    for (const number_option &o : number_options)
+        if (o.letter == c)
+            return &o;
+    return nullptr;
+}
+
+// The hint that follows a refused command line.
+static void say_try_help(const char *pname)
+{
+    say_error("%s '%s -h'\n", say_text(msg_try_help), pname);
+}
+
+// Goes through the options without applying any: an unknown letter, a
+// missing argument, a number that is none or out of its range, or a
+// configuration file that cannot be read is said, with the usage hint.
+// 0 = all can be done, 1 = the run ends before anything is read.
+static int check_options(int argc, char **argv)
+{
+    opterr = 0;
+    optind = 0;  // glibc's full reset: the options are gone through twice
+    for (int c; (c = getopt(argc, argv, option_string)) != -1;) {
+        if (c == '?') {
+            const char *p = strchr(option_string, optopt);
+            if (optopt != 0 && optopt != ':' && p != nullptr)
+                say_error("%s: %s -%c\n", argv[0], say_text(msg_no_arg), optopt);
+            else
+                say_error("%s: %s -%c\n", argv[0], say_text(msg_bad_opt),
+                          optopt > ' ' && optopt < 0x7f ? optopt : '?');
+            say_try_help(argv[0]);
+            return 1;
+        }
+        int n;
+        const number_option *o = number_option_of(c);
+        if (o != nullptr && read_number(optarg, o->lo, o->hi, &n) != 0) {
+            say_error("%s: %s -%c %s (%d-%d)\n", argv[0], say_text(msg_bad_num), c, optarg,
+                      o->lo, o->hi);
+            say_try_help(argv[0]);
+            return 1;
+        }
+        if (c == 'c' && !config_readable(optarg)) {
+            say_error("%s %s\n", say_text(msg_bad_conf), optarg);
+            say_try_help(argv[0]);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Applies the options in order, once check_options has passed them.
+// Returns -1 to go on, or the exit code.
 static int read_options(int argc, char **argv)
 {
     opterr = 0;
+    optind = 0;
     for (int c; (c = getopt(argc, argv, option_string)) != -1;) {
+        const number_option *o = number_option_of(c);
+        if (o != nullptr) {
+            read_number(optarg, o->lo, o->hi, o->setting);
+            continue;
+        }
         switch (c) {
-        case 'c': get_config(optarg); break;
+        case 'c':
+            // It could be read a moment ago; if it cannot now, the run
+            // ends as it would have then.
+            if (get_config(optarg) != 0) {
+                say_try_help(argv[0]);
+                return RUN_FAILED;
+            }
+            break;
         case 'd': debug_mode = 1; break;
         case 'h': print_opts(argv[0]); return RUN_FAILED;
         case 'i': ignore_hist = 1; break;
@@ -105,24 +172,17 @@ static int read_options(int argc, char **argv)
         case 'H': hourly_stats = 0; break;
         case 'T': time_me = 1; break;
         case 'a': add_nlist(optarg, &hidden_agents); break;
-        case 'j': thread_count = threads_setting(option_number(optarg)); break;
         case 'n': hname = optarg; break;
         case 'o': out_dir = optarg; break;
         case 'r': add_nlist(optarg, &hidden_refs); break;
         case 's': add_nlist(optarg, &hidden_sites); break;
         case 't': msg_title = optarg; break;
         case 'u': add_nlist(optarg, &hidden_urls); break;
-        case 'A': ntop_agents = option_number(optarg); break;
-        case 'C': ntop_ctrys = option_number(optarg); break;
         case 'I': add_nlist(optarg, &index_alias); break;
-        case 'M': mangle_agent = option_number(optarg); break;
-        case 'R': ntop_refs = option_number(optarg); break;
-        case 'S': ntop_sites = option_number(optarg); break;
-        case 'U': ntop_urls = option_number(optarg); break;
         case 'L': geo_fname = optarg; break;
         case 'F': log_format_text = optarg; break;
         case 'J': json_output = 1; break;
-        default: break;  // unknown options and missing arguments pass silently
+        default: break;  // check_options refused everything else
         }
     }
     if (optind < argc) {
@@ -132,30 +192,20 @@ static int read_options(int argc, char **argv)
     return -1;
 }
 
-// An array of n null slots, or null with the table switched off.
-template <typename T> static T **alloc_top(int *n, const char *msg)
+// The countries' slots: one for each row asked for, and no more than the
+// country table has rows (more could never be filled). The other top tables
+// take their slots as their rows fill (report/top_select.h).
+static void alloc_country_slots()
 {
-    if (*n == 0)
-        return nullptr;
-    T **slots = *n > 0 ? (T **)calloc((size_t)*n, sizeof(T *)) : nullptr;
-    if (slots == nullptr) {
-        say_error("%s\n", say_text(msg));
-        *n = 0;
+    if (ntop_ctrys > COUNTRY_ROWS)
+        ntop_ctrys = COUNTRY_ROWS;
+    if (ntop_ctrys == 0)
+        return;
+    top_ctrys = (country_code **)calloc((size_t)ntop_ctrys, sizeof *top_ctrys);
+    if (top_ctrys == nullptr) {
+        say_error("%s\n", say_text(msg_nomem_tc));
+        ntop_ctrys = 0;
     }
-    return slots;
-}
-
-static void alloc_top_tables()
-{
-    top_sites = alloc_top<hnode>(&ntop_sites, msg_nomem_ts);
-    top_ctrys = alloc_top<country_code>(&ntop_ctrys, msg_nomem_tc);
-    top_urls = alloc_top<unode>(&ntop_urls, msg_nomem_tu);
-    top_refs = alloc_top<rnode>(&ntop_refs, msg_nomem_tr);
-    top_agents = alloc_top<anode>(&ntop_agents, msg_nomem_ta);
-    top_notfound = alloc_top<fnode>(&ntop_notfound, msg_nomem_tnf);
-    top_browsers = alloc_top<knode>(&ntop_browsers, msg_nomem_tb);
-    top_systems = alloc_top<knode>(&ntop_systems, msg_nomem_tos);
-    top_robots = alloc_top<knode>(&ntop_robots, msg_nomem_trb);
 }
 
 // The user-agent rules, when a table needs them. Without them the browser,
@@ -275,6 +325,7 @@ int end_of_run()
 {
     close_log(log_in);  // the logs' positions are kept for the state
     log_in = nullptr;
+    say_record_summary(msg_in_all, msg_shown);
     // A run that only found what an earlier run counted is no failure: the
     // month goes on unchanged.
     if (!good_rec && lines_resumed == 0) {
@@ -328,6 +379,8 @@ int run(int argc, char **argv)
     reset_lists();
     reset_run();
     add_nlist("index.", &index_alias);
+    if (check_options(argc, argv) != 0)
+        return RUN_FAILED;
     read_default_config();
     int code = read_options(argc, argv);
     if (code >= 0)
@@ -384,7 +437,7 @@ int run(int argc, char **argv)
     plan_run_threads();
     if (incremental && restore_state() != 0)
         return stop_unread(state_fname);
-    alloc_top_tables();
+    alloc_country_slots();
 
     struct tms t;
     start_ticks = times(&t);

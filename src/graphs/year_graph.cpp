@@ -75,7 +75,8 @@ int year_graph4x(const char *fname, const char *title, int fmonth, const uint32_
         maxxfer = 1.0;
     scale_label_f(maxxfer, 493, 130);
     for (int i = 0; i < 12; i++)
-        draw_bar(to_single(xfer[idx[i]]) / to_single(maxxfer), 311 + 15 * i, 321 + 15 * i, 232, 98, red);
+        draw_bar_single(to_single(xfer[idx[i]]) / to_single(maxxfer), 311 + 15 * i, 321 + 15 * i, 232,
+                        98, red);
 
     write_graph(fname);
     return 0;

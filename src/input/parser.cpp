@@ -489,7 +489,7 @@ __attribute__((noinline, cold)) void say_cut_field(const char *msg, const char *
 {
     if (parse_silent)
         return;
-    say_warning("%s", say_text(msg));
+    say_record(msg);
     if (debug_mode) {
         say_warning(": ");
         say_warning_bytes(text, len);
@@ -497,6 +497,7 @@ __attribute__((noinline, cold)) void say_cut_field(const char *msg, const char *
     } else {
         say_warning("\n");
     }
+    say_record_end();
 }
 
 // Copies the field at *pos into dst (cap bytes); warns with msg when it is cut

@@ -338,10 +338,15 @@ int log_current(const log_reader *r) { return r->cur; }
 const char *log_name(const log_reader *r) { return current(r) ? current(r)->name : ""; }
 const char *log_name_at(const log_reader *r, int i)
 {
-    return i >= 0 && i < r->n ? r->logs[i].name : "";
+    return r != nullptr && i >= 0 && i < r->n ? r->logs[i].name : "";
 }
 uint64_t log_skipped(const log_reader *r) { return current(r) ? current(r)->skipped : 0; }
 uint64_t log_line_number(const log_reader *r) { return current(r) ? current(r)->lines : 0; }
+uint64_t log_part_line(const log_reader *r)
+{
+    const log_stream *s = current(r);
+    return s == nullptr ? 0 : s->lines + (s->mid_line ? 1 : 0);
+}
 int log_start(const log_reader *r) { return current(r) ? current(r)->start : LOG_NEW; }
 int log_damaged(const log_reader *r)
 {

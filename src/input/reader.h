@@ -101,7 +101,11 @@ int log_current(const log_reader *r);
 const char *log_name(const log_reader *r);
 uint64_t log_skipped(const log_reader *r);
 uint64_t log_line_number(const log_reader *r);
-// The name of the log at index i of the list; valid until close_log.
+// The number of the line the last part handed out belongs to: the last line
+// handed out, or the next one when the part is the start of a line longer
+// than a part (an oversized line, whose end is still to come).
+uint64_t log_part_line(const log_reader *r);
+// The name of the log at index i of the list (of none: ""); valid until close_log.
 const char *log_name_at(const log_reader *r, int i);
 // How its start went: LOG_NEW (no position of it kept), LOG_RESUMED (it goes
 // on after the kept position), LOG_CHANGED (its first bytes match a kept

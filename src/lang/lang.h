@@ -28,7 +28,12 @@ extern const char *const msg_bad_hist;
 extern const char *const msg_bad_conf;
 extern const char *const msg_bad_key;
 extern const char *const msg_big_val;      // configuration value too long, line refused
-extern const char *const msg_bad_val;      // a value the keyword does not take, line refused
+extern const char *const msg_bad_val;      // configuration value neither yes/no nor a number in range
+extern const char *const msg_no_val;       // configuration keyword without a value
+extern const char *const msg_bad_opt;      // option letter the program does not know
+extern const char *const msg_no_arg;       // option without its argument
+extern const char *const msg_bad_num;      // option whose number is none or out of range
+extern const char *const msg_try_help;     // the usage hint after a refused command line
 extern const char *const msg_log_damaged;  // a log that could not be read to its end
 extern const char *const msg_prog_read;    // progress line: share of the log read
 extern const char *const msg_prog_rate;    // progress line: lines per second
@@ -72,6 +77,8 @@ extern const char *const msg_big_date;
 extern const char *const msg_big_req;
 extern const char *const msg_big_ref;
 extern const char *const msg_big_one;
+extern const char *const msg_in_all;    // the messages of a kind about log records, in all
+extern const char *const msg_shown;     // and those of them written
 extern const char *const msg_no_open;
 extern const char *const msg_not_reg;   // a file of ours that is a link, FIFO or directory
 extern const char *const msg_tmp_gone;  // a temporary file of a killed run, removed

@@ -389,8 +389,8 @@ int restore_state()
     st_fp = safe_read_open(state_fname, &why);
     state_left_alone = st_fp == nullptr && why != READ_MISSING;
     if (st_fp == nullptr) {
-        if (why == READ_MISSING)
-            say_warning("%s\n", say_text(msg_no_data));
+        if (why == READ_MISSING)  // the first run: nothing to warn of
+            say_progress("%s\n", say_text(msg_no_data));
         return state_left_alone;
     }
     say_progress("%s: ", say_text(msg_get_data));

@@ -14,6 +14,7 @@
 
 #include "base/say.h"
 #include "input/logrec.h"
+#include "record/agent_kinds.h"
 #include "record/steps.h"
 #include "tally/hashtab.h"
 #include "tally/parts.h"
@@ -42,15 +43,18 @@ struct batch_line {   // as the reader cut it
     int32_t log;       // its log (input/reader.h: log_current)
 };
 
+// Three cache lines: what the workers write and the main thread reads of
+// every record, so each byte more would cost every record a line more.
 struct alignas(64) batch_rec {  // as the worker made it; what the main thread reads first
     uint8_t kind;
     uint8_t ignored;      // an ignore list names it
+    uint8_t agent_failed; // memory could not hold its agent's names
     int resp_code;
     rec_time time;
     tally_names names;    // in text, with its groups
-    const char *whole_agent;  // the agent field whole, in raw
-    uint32_t whole_agent_len;
+    struct kind_names *agent_names;  // its agent's, for the tables of kinds (record/kinds.h)
 };
+static_assert(sizeof(batch_rec) == 192, "a record of a batch takes three cache lines");
 
 struct rec_batch {
     uint64_t number;      // the batch's number in the run
@@ -67,13 +71,14 @@ struct rec_batch {
     int starts_log, ends_log, ends_run;
     uint64_t skipped;     // starts_log: the lines of the log counted before
     int start;            // starts_log: LOG_NEW, LOG_RESUMED, ...
-    const char *name;     // starts_log: the log's name (the reader's, valid to the end)
+    const char *name;     // the name of the log of its lines (the reader's, valid to the end)
     int damaged;          // ends_log: it could not be read to its end
     double share;         // the share of the logs read when the batch was cut
     // What the reader, the worker, the main thread and each part said.
     say_sink read_said, parse_said, count_said;
     say_sink part_said[TALLY_PARTS_MAX];
-    std::atomic<uint64_t> parsed;  // number + 1 once the worker is done
+    // Moved by the worker, polled by the main thread: on a line of its own.
+    alignas(64) std::atomic<uint64_t> parsed;  // number + 1 once the worker is done
     // Its records for the parts (tally/parts.h), with room for their items.
     tally_block block;
     uint32_t items[TALLY_PARTS_MAX][2 * BATCH_LINES];
@@ -81,6 +86,8 @@ struct rec_batch {
     int refused;             // starts_log: the log is not of the run's format (nothing of it read)
     uint64_t failed_number;  // refused: the first line that failed, in raw, and its number
     const char *ended;       // ends_log: the name of the log that ends
+    // The names of agents its workers met that the table had no room for.
+    kind_spill spill;
 };
 
 // The key of what is said about line i of batch b at the step.

@@ -75,8 +75,12 @@ static void mangle_msie(agent_text *t, const char *a, const char *p, int level)
     if (level <= 1) {
         const char *close = strchr(p, ')');
         if (close != nullptr) {
+            // The platform begins after the nearest ";" or "(" before the
+            // ")", or at the agent's first character: after its opening
+            // quote, which is the log's and no part of the platform.
+            const char *first = a[0] == '"' ? a + 1 : a;
             const char *from = close;
-            while (from > a && from[-1] != ';' && from[-1] != '(')
+            while (from > first && from[-1] != ';' && from[-1] != '(')
                 from--;
             while (from < close && *from == ' ')
                 from++;

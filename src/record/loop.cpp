@@ -24,7 +24,7 @@ static void echo_text(const char *text, size_t len)
 
 void drop_oversized_line(log_reader *r, const char *part, size_t len)
 {
-    say_warning("%s", say_text(msg_big_rec));
+    say_record(msg_big_rec);
     if (debug_mode) {
         say_warning(":\n");
         echo_text(part, len);
@@ -42,6 +42,7 @@ void drop_oversized_line(log_reader *r, const char *part, size_t len)
     }
     if (dropped && debug_mode)
         say_warning("\n");
+    say_record_end();
 }
 
 int say_rejected_line(uint64_t line)
@@ -50,7 +51,7 @@ int say_rejected_line(uint64_t line)
         say_progress("%s\n", say_text(msg_ign_nscp));
         return 1;
     }
-    say_warning("%s (%llu)", say_text(msg_bad_rec), (unsigned long long)line);
+    say_record(msg_bad_rec);
     if (debug_mode) {
         say_warning(":\n");
         echo_text(tmp_buf, tmp_buf_len);
@@ -58,6 +59,7 @@ int say_rejected_line(uint64_t line)
     } else {
         say_warning("\n");
     }
+    say_record_end();
     return 0;
 }
 
@@ -131,6 +133,8 @@ int record_loop(log_reader *r)
     const int layouts = format_has_layouts();
     while ((len = read_part(r, &part)) > 0) {
         int tick = (++total_rec & 0xFFFF) == 0;
+        say_log = log_name(r);  // the lines of merged logs come from any of them
+        say_line = log_part_line(r);
         if (len == LOG_LINE_SIZE - 1) {
             drop_oversized_line(r, part, len);
             bad_rec++;

@@ -11,6 +11,7 @@
 #include "base/say.h"
 #include "base/settings.h"
 #include "input/reader.h"
+#include "record/agent_kinds.h"
 #include "record/kinds.h"
 #include "record/loop.h"
 #include "record/pipeline.h"
@@ -55,6 +56,7 @@ static void say_batch(rec_batch *b, uint64_t limit)
 static void hand_back(rec_batch *b)
 {
     say_batch(b, UINT64_MAX);
+    free_kind_spill(&b->spill);  // its records are counted
     written++;
     pipe_line.handed_back.store(written, std::memory_order_release);
     wait_wake(&pipe_line.at_handed_back);
@@ -121,7 +123,7 @@ static void count_batch_record(rec_batch *b, int i)
     if (kinds_on) {
         say_key = key + SAY_STEP_KINDS;
         kinds_record k = {n->url, n->refer, n->url_len, n->refer_len, r->resp_code, n->xfer};
-        count_kinds_of(&k, n->agent, r->whole_agent, r->whole_agent_len);
+        count_kinds_of(&k, n->agent, r->agent_names, r->agent_failed);
     }
     count_counters(&r->time, n->xfer, n->is_file);
     if (tally_threads == 0)

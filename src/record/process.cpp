@@ -327,7 +327,7 @@ void begin_new_month(const rec_time *t)
 
 void say_bad_date(const char *line, size_t len)
 {
-    say_warning("%s", say_text(msg_bad_date));
+    say_record(msg_bad_date);
     if (debug_mode) {
         say_warning(":\n");
         say_warning_bytes(line, strnlen(line, len));
@@ -335,6 +335,7 @@ void say_bad_date(const char *line, size_t len)
     } else {
         say_warning("\n");
     }
+    say_record_end();
 }
 
 void count_waiting_record()

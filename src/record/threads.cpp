@@ -14,6 +14,7 @@
 #include "input/reader.h"
 #include "input/source.h"
 #include "record/cleanup.h"
+#include "record/kinds.h"
 #include "record/pipeline.h"
 #include "record/steps.h"
 #include "tally/nlist.h"
@@ -151,6 +152,8 @@ static void *read_ahead(void *)
                 l->len = 0;
                 say_into = &b->read_said;
                 say_key = line_key(b, i, SAY_STEP_READ);
+                say_log = log_name(r);
+                say_line = log_part_line(r);
                 drop_oversized_line(r, part, len);
                 say_into = nullptr;
             } else {
@@ -209,6 +212,8 @@ void parse_batch_line(rec_batch *b, int i)
         return;
     }
     say_key = line_key(b, i, SAY_STEP_PARSE);
+    say_log = log_name_at(pipe_line.reader, l->log);  // merged logs: any log's line
+    say_line = l->number;
     const char *text = b->raw + l->at;
     tmp_buf = text;
     tmp_buf_len = l->len;
@@ -238,11 +243,18 @@ void parse_batch_line(rec_batch *b, int i)
     r->names.url = keep_name(b, log_rec.url, log_len.url);
     r->names.refer = keep_name(b, log_rec.refer, log_len.refer);
     r->names.agent = keep_name(b, log_rec.agent, log_len.agent);
-    // The agent whole is in the line, or, for a format that is not read in
-    // place, where the parse left it.
-    r->whole_agent = format_native ? text + log_len.agent_at
-                                   : keep_name(b, buffer + log_len.agent_at, log_len.agent_whole);
-    r->whole_agent_len = (uint32_t)log_len.agent_whole;
+    // The rules name an agent here, in the worker, the first time any
+    // worker meets it (from the field whole, as the line holds it, or, for
+    // a format that is not read in place, where the parse left it); the
+    // main thread then only counts it.
+    int failed = 0;
+    r->agent_names = nullptr;
+    if (!r->ignored) {
+        const char *whole = format_native ? text : buffer;
+        r->agent_names = kinds_of_record(whole + log_len.agent_at, log_len.agent_whole, &b->spill,
+                                         &failed);
+    }
+    r->agent_failed = (uint8_t)failed;
     if (any_groups()) {
         // The referrer's groups see it renamed, as the tables count it.
         if (r->names.direct) {
@@ -302,6 +314,7 @@ static void free_batches()
             continue;
         free(b->raw);
         free(b->text);
+        free_kind_spill(&b->spill);
         say_sink_free(&b->read_said);
         say_sink_free(&b->parse_said);
         say_sink_free(&b->count_said);

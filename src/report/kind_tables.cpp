@@ -21,7 +21,7 @@
 
 void top_notfound_table()
 {
-    write_top_notfound(select_top(nf_htab.bucket, top_notfound, ntop_notfound));
+    write_top_notfound(select_top(nf_htab.bucket, &top_notfound, ntop_notfound));
 }
 
 void write_top_notfound(int filled)
@@ -33,7 +33,7 @@ void write_top_notfound(int filled)
     // Two name columns: the URL and the referrer that led to it most often.
     write_top_columns(0, 0, msg_h_url, msg_h_nfref);
     for (int i = 0; i < filled; i++) {
-        const fnode *p = top_notfound[i];
+        const fnode *p = top_notfound.slot[i];
         fputs("<TR>\n", out_fp);
         write_hit_cells(i + 1, p->count);
         // Plain text: a link would only lead to the missing page again.
@@ -69,24 +69,24 @@ static void write_kind_table(const knode_table *t, knode *const *slots, int fill
 
 void write_top_browsers(int filled)
 {
-    write_kind_table(&br_htab, top_browsers, filled, "TOPBROWSERS", msg_top_b, msg_h_browser);
+    write_kind_table(&br_htab, top_browsers.slot, filled, "TOPBROWSERS", msg_top_b, msg_h_browser);
 }
 
 void write_top_systems(int filled)
 {
-    write_kind_table(&os_htab, top_systems, filled, "TOPSYSTEMS", msg_top_os, msg_h_os);
+    write_kind_table(&os_htab, top_systems.slot, filled, "TOPSYSTEMS", msg_top_os, msg_h_os);
 }
 
 void write_top_robots(int filled)
 {
-    write_kind_table(&bot_htab, top_robots, filled, "TOPROBOTS", msg_top_rb, msg_h_robot);
+    write_kind_table(&bot_htab, top_robots.slot, filled, "TOPROBOTS", msg_top_rb, msg_h_robot);
 }
 
 void top_browsers_table()
 {
-    write_top_browsers(select_top(br_htab.bucket, top_browsers, ntop_browsers));
+    write_top_browsers(select_top(br_htab.bucket, &top_browsers, ntop_browsers));
 }
 
-void top_systems_table() { write_top_systems(select_top(os_htab.bucket, top_systems, ntop_systems)); }
+void top_systems_table() { write_top_systems(select_top(os_htab.bucket, &top_systems, ntop_systems)); }
 
-void top_robots_table() { write_top_robots(select_top(bot_htab.bucket, top_robots, ntop_robots)); }
+void top_robots_table() { write_top_robots(select_top(bot_htab.bucket, &top_robots, ntop_robots)); }

@@ -174,7 +174,7 @@ void modern_sites(const month_rows *r)
     top_heading("TOPSITES", 1, (unsigned long)r->sites, t_site, msg_top_s);
     top_columns(1, 1, msg_h_hname);
     for (int i = 0; i < r->sites; i++) {
-        const hnode *p = top_sites[i];
+        const hnode *p = top_sites.slot[i];
         row_open(p->flag == NODE_GROUP);
         hit_cells(i + 1, p->count);
         file_byte_cells(p->files, p->xfer);
@@ -189,7 +189,7 @@ void modern_urls(const month_rows *r)
     top_heading("TOPURLS", 1, (unsigned long)r->urls, t_url, msg_top_u);
     top_columns(0, 1, msg_h_url);
     for (int i = 0; i < r->urls; i++) {
-        const unode *p = top_urls[i];
+        const unode *p = top_urls.slot[i];
         row_open(p->flag == NODE_GROUP);
         hit_cells(i + 1, p->count);
         size_cell(p->xfer);
@@ -212,7 +212,7 @@ void modern_refs(const month_rows *r)
     top_heading("TOPREFS", 1, (unsigned long)r->refs, t_ref, msg_top_r);
     top_columns(0, 0, msg_h_ref);
     for (int i = 0; i < r->refs; i++) {
-        const rnode *p = top_refs[i];
+        const rnode *p = top_refs.slot[i];
         row_open(p->flag == NODE_GROUP);
         hit_cells(i + 1, p->count);
         referrer_name(p->string, p->flag);
@@ -226,7 +226,7 @@ void modern_agents(const month_rows *r)
     top_heading("TOPAGENTS", 1, (unsigned long)r->agents, t_agent, msg_top_a);
     top_columns(0, 0, msg_h_agent);
     for (int i = 0; i < r->agents; i++) {
-        const anode *p = top_agents[i];
+        const anode *p = top_agents.slot[i];
         row_open(p->flag == NODE_GROUP);
         hit_cells(i + 1, p->count);
         plain_name(p->string, p->flag);
@@ -323,7 +323,7 @@ void modern_notfound(const month_rows *r)
     top_heading("TOPNOTFOUND", 1, (unsigned long)r->notfound, nf_htab.total, msg_top_nf);
     top_columns(0, 0, msg_h_url, msg_h_nfref);
     for (int i = 0; i < r->notfound; i++) {
-        const fnode *p = top_notfound[i];
+        const fnode *p = top_notfound.slot[i];
         row_open(0);
         hit_cells(i + 1, p->count);
         plain_name(p->string, p->flag);  // no link: it would lead to the missing page again
@@ -353,15 +353,15 @@ static void kind_table(const char *anchor, const knode_table *t, knode *const *s
 
 void modern_browsers(const month_rows *r)
 {
-    kind_table("TOPBROWSERS", &br_htab, top_browsers, r->browsers, msg_top_b, msg_h_browser);
+    kind_table("TOPBROWSERS", &br_htab, top_browsers.slot, r->browsers, msg_top_b, msg_h_browser);
 }
 
 void modern_systems(const month_rows *r)
 {
-    kind_table("TOPSYSTEMS", &os_htab, top_systems, r->systems, msg_top_os, msg_h_os);
+    kind_table("TOPSYSTEMS", &os_htab, top_systems.slot, r->systems, msg_top_os, msg_h_os);
 }
 
 void modern_robots(const month_rows *r)
 {
-    kind_table("TOPROBOTS", &bot_htab, top_robots, r->robots, msg_top_rb, msg_h_robot);
+    kind_table("TOPROBOTS", &bot_htab, top_robots.slot, r->robots, msg_top_rb, msg_h_robot);
 }

@@ -114,7 +114,7 @@ void json_sites(json_out *j, const month_rows *r)
 {
     open_top(j, "sites", t_site);
     for (int i = 0; i < r->sites; i++) {
-        const hnode *p = top_sites[i];
+        const hnode *p = top_sites.slot[i];
         json_object(j, nullptr, 1);
         json_count(j, "hits", p->count);
         json_count(j, "files", p->files);
@@ -130,7 +130,7 @@ void json_urls(json_out *j, const month_rows *r)
 {
     open_top(j, "urls", t_url);
     for (int i = 0; i < r->urls; i++) {
-        const unode *p = top_urls[i];
+        const unode *p = top_urls.slot[i];
         json_object(j, nullptr, 1);
         json_count(j, "hits", p->count);
         json_whole(j, "bytes", p->xfer);
@@ -159,12 +159,12 @@ static void hits_and_names(json_out *j, const char *key, unsigned long long tota
 
 void json_refs(json_out *j, const month_rows *r)
 {
-    hits_and_names(j, "referrers", t_ref, top_refs, t_ref != 0 ? r->refs : 0);
+    hits_and_names(j, "referrers", t_ref, top_refs.slot, t_ref != 0 ? r->refs : 0);
 }
 
 void json_agents(json_out *j, const month_rows *r)
 {
-    hits_and_names(j, "agents", t_agent, top_agents, t_agent != 0 ? r->agents : 0);
+    hits_and_names(j, "agents", t_agent, top_agents.slot, t_agent != 0 ? r->agents : 0);
 }
 
 void json_countries(json_out *j, const month_rows *r)
@@ -193,7 +193,7 @@ void json_notfound(json_out *j, const month_rows *r)
 {
     open_top(j, "not_found", nf_htab.total);
     for (int i = 0; i < r->notfound; i++) {
-        const fnode *p = top_notfound[i];
+        const fnode *p = top_notfound.slot[i];
         json_object(j, nullptr, 1);
         json_count(j, "hits", p->count);
         json_text(j, "name", p->string);
@@ -226,17 +226,17 @@ static void kind_rows(json_out *j, const char *key, const knode_table *t, knode 
 
 void json_browsers(json_out *j, const month_rows *r)
 {
-    kind_rows(j, "browsers", &br_htab, top_browsers, r->browsers);
+    kind_rows(j, "browsers", &br_htab, top_browsers.slot, r->browsers);
 }
 
 void json_systems(json_out *j, const month_rows *r)
 {
-    kind_rows(j, "systems", &os_htab, top_systems, r->systems);
+    kind_rows(j, "systems", &os_htab, top_systems.slot, r->systems);
 }
 
 void json_robots(json_out *j, const month_rows *r)
 {
-    kind_rows(j, "robots", &bot_htab, top_robots, r->robots);
+    kind_rows(j, "robots", &bot_htab, top_robots.slot, r->robots);
 }
 
 int write_month_json(const month_rows *r)

@@ -69,7 +69,8 @@ struct country_sum {
 };
 
 struct site_range {  // what the walk of one range of the sites' buckets found
-    hnode **slots;   // its top sites, ntop_sites of them
+    top_slots<hnode> top;  // its top sites, ntop_sites of them at most
+    int n;           // the rows it keeps: ntop_sites, or fewer when memory ran short
     int filled;
     int inexact;     // a site's bytes that are no whole number below 2^53
     country_sum sums[COUNTRY_ROWS];
@@ -81,8 +82,6 @@ static std::atomic<int> next_job;
 static walk_lane job_lanes[JOBS_MAX][WALK_LANES];
 static site_range ranges[SITE_RANGES_MAX];
 static int ranges_n;
-static hnode **range_slots;  // SITE_RANGES_MAX * range_slots_each
-static int range_slots_each;
 static say_sink graph_said[2];  // the daily graph's, the hourly graph's
 static const month_graph_files *graph_files;
 static month_rows *rows_out;
@@ -120,22 +119,22 @@ static int table_wanted(job_kind k)
 static void choose_table(job_kind k, month_rows *r, walk_lane *lanes)
 {
     switch (k) {
-    case JOB_URLS: r->urls = select_top_in(um_htab.bucket, top_urls, ntop_urls, lanes); break;
-    case JOB_REFS: r->refs = select_top_in(rm_htab.bucket, top_refs, ntop_refs, lanes); break;
+    case JOB_URLS: r->urls = select_top_in(um_htab.bucket, &top_urls, ntop_urls, lanes); break;
+    case JOB_REFS: r->refs = select_top_in(rm_htab.bucket, &top_refs, ntop_refs, lanes); break;
     case JOB_AGENTS:
-        r->agents = select_top_in(am_htab.bucket, top_agents, ntop_agents, lanes);
+        r->agents = select_top_in(am_htab.bucket, &top_agents, ntop_agents, lanes);
         break;
     case JOB_NOTFOUND:
-        r->notfound = select_top_in(nf_htab.bucket, top_notfound, ntop_notfound, lanes);
+        r->notfound = select_top_in(nf_htab.bucket, &top_notfound, ntop_notfound, lanes);
         break;
     case JOB_BROWSERS:
-        r->browsers = select_top_in(br_htab.bucket, top_browsers, ntop_browsers, lanes);
+        r->browsers = select_top_in(br_htab.bucket, &top_browsers, ntop_browsers, lanes);
         break;
     case JOB_SYSTEMS:
-        r->systems = select_top_in(os_htab.bucket, top_systems, ntop_systems, lanes);
+        r->systems = select_top_in(os_htab.bucket, &top_systems, ntop_systems, lanes);
         break;
     case JOB_ROBOTS:
-        r->robots = select_top_in(bot_htab.bucket, top_robots, ntop_robots, lanes);
+        r->robots = select_top_in(bot_htab.bucket, &top_robots, ntop_robots, lanes);
         break;
     default: break;
     }
@@ -168,10 +167,10 @@ static void walk_site_range(int r, walk_lane *lanes)
 {
     site_range *s = &ranges[r];
     s->filled = 0;
+    s->n = ntop_sites;
     s->inexact = 0;
     memset(s->sums, 0, sizeof s->sums);
-    if (sites_wanted)
-        memset(s->slots, 0, sizeof *s->slots * (size_t)ntop_sites);
+    clear_top_slots(&s->top);
     int first = r * BUCKET_GROUPS / ranges_n * WALK_LANES;
     int end = (r + 1) * BUCKET_GROUPS / ranges_n * WALK_LANES;
     table_walk<hnode> w;
@@ -187,8 +186,8 @@ static void walk_site_range(int r, walk_lane *lanes)
                     s->inexact = 1;
             }
         }
-        if (sites_wanted && p->flag != NODE_HIDDEN)
-            offer_top(s->slots, ntop_sites, &s->filled, p);
+        if (sites_wanted && s->n > 0 && p->flag != NODE_HIDDEN)
+            offer_top_row(&s->top, &s->n, &s->filled, p);
     }
 }
 
@@ -223,25 +222,6 @@ static void *take_jobs(void *)
 
 static void add_job(job_kind kind, int range) { jobs[jobs_n++] = close_job{kind, range}; }
 
-// Room for every range's top sites; 0 = there (or not needed).
-static int site_slots_ready()
-{
-    if (!sites_wanted)
-        return 0;
-    if (range_slots_each < ntop_sites) {
-        free(range_slots);
-        range_slots_each = 0;
-        range_slots = (hnode **)calloc((size_t)SITE_RANGES_MAX * (size_t)ntop_sites,
-                                       sizeof *range_slots);
-        if (range_slots == nullptr)
-            return 1;
-        range_slots_each = ntop_sites;
-    }
-    for (int r = 0; r < SITE_RANGES_MAX; r++)
-        ranges[r].slots = range_slots + (size_t)r * (size_t)range_slots_each;
-    return 0;
-}
-
 // The jobs of the close, the longest first, so that they end about together.
 static void plan_jobs(int threads)
 {
@@ -267,20 +247,25 @@ static void plan_jobs(int threads)
 // The top sites of every range, merged in walking order into top_sites.
 static int merge_sites()
 {
-    memset(top_sites, 0, sizeof *top_sites * (size_t)ntop_sites);
+    clear_top_slots(&top_sites);
     int at[SITE_RANGES_MAX] = {};
-    int filled = 0;
-    while (filled < ntop_sites) {
+    int filled = 0, n = ntop_sites;
+    while (filled < n) {
         int best = -1;
         for (int r = 0; r < ranges_n; r++) {
             if (at[r] >= ranges[r].filled)
                 continue;
-            if (best < 0 || ranges[r].slots[at[r]]->count >= ranges[best].slots[at[best]]->count)
+            if (best < 0 ||
+                ranges[r].top.slot[at[r]]->count >= ranges[best].top.slot[at[best]]->count)
                 best = r;
         }
         if (best < 0)
             break;
-        top_sites[filled++] = ranges[best].slots[at[best]++];
+        if (top_room(&top_sites, filled, n) != 0) {
+            n = top_sites.cap;  // memory ran short: the rows there is room for
+            continue;
+        }
+        top_sites.slot[filled++] = ranges[best].top.slot[at[best]++];
     }
     return filled;
 }
@@ -315,14 +300,11 @@ static void add_country_sums()
     }
 }
 
-// The jobs shared out among the main thread and up to threads - 1 helpers;
-// 1 when that could not be (no memory): nothing is done then.
-static int choose_apart(const month_graph_files *g, month_rows *r, int threads)
+// The jobs shared out among the main thread and up to threads - 1 helpers.
+static void choose_apart(const month_graph_files *g, month_rows *r, int threads)
 {
-    sites_wanted = top_sites != nullptr && ntop_sites > 0;
+    sites_wanted = ntop_sites > 0;
     countries_wanted = country_table_wanted();
-    if (site_slots_ready() != 0)
-        return 1;
     *r = month_rows{};
     rows_out = r;
     graph_files = g;
@@ -344,13 +326,14 @@ static int choose_apart(const month_graph_files *g, month_rows *r, int threads)
         r->sites = merge_sites();
     if (countries_wanted)
         add_country_sums();
-    return 0;
 }
 
 void draw_and_choose(const month_graph_files *g, month_rows *r)
 {
-    if (close_threads > 0 && choose_apart(g, r, close_threads + 1) == 0)
+    if (close_threads > 0) {
+        choose_apart(g, r, close_threads + 1);
         return;
+    }
     if (g != nullptr) {
         draw_daily(g);
         if (hourly_graph)

@@ -2,8 +2,10 @@
 // tables of top_tables.cpp and kind_tables.cpp.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 
+#include "tally/counters.h"
 #include "tally/walk.h"
 
 // Offers p to the n slots, of which *filled hold nodes in descending order
@@ -32,27 +34,59 @@ template <typename Node> void offer_top(Node **slots, int n, int *filled, Node *
         (*filled)++;
 }
 
-// Empties the n slots and offers them the nodes of a month's table, whose
-// chains start at bucket, in walking order (buckets 0..2047, each chain
-// from its head); hidden nodes are left out. Returns the slots filled.
-// select_top_in does the same with the walk's notes in lanes of the
-// caller's (WALK_LANES of them), so that several tables can be chosen at
-// once in threads of their own.
-template <typename Node> int select_top_in(Node *const *bucket, Node **slots, int n, walk_lane *lanes)
+// Room for one more row in t, whose slot[0..filled) are taken, while n rows
+// are wanted: the slots doubled (at least 16, at most n), the new ones null.
+// 0 = room, 1 = no room (no memory, or n rows there already).
+template <typename Node> int top_room(top_slots<Node> *t, int filled, int n)
 {
-    if (slots == nullptr || n <= 0)
+    if (filled < t->cap)
         return 0;
-    memset(slots, 0, sizeof *slots * (size_t)n);
+    if (t->cap >= n)
+        return 1;
+    int cap = t->cap < 8 ? 16 : t->cap * 2;
+    if (cap > n)
+        cap = n;
+    Node **grown = (Node **)realloc(t->slot, sizeof *grown * (size_t)cap);
+    if (grown == nullptr)
+        return 1;
+    memset(grown + t->cap, 0, sizeof *grown * (size_t)(cap - t->cap));
+    t->slot = grown;
+    t->cap = cap;
+    return 0;
+}
+
+// Offers p to the top n rows of t, making room as they fill. Once memory
+// runs short the table keeps the rows it has room for: *n falls to them.
+template <typename Node> void offer_top_row(top_slots<Node> *t, int *n, int *filled, Node *p)
+{
+    if (top_room(t, *filled, *n) != 0 && *filled >= t->cap)
+        *n = t->cap;
+    if (*n > 0)
+        offer_top(t->slot, *n, filled, p);
+}
+
+// Empties the slots and offers them the nodes of a month's table, whose
+// chains start at bucket, in walking order (buckets 0..2047, each chain
+// from its head), keeping the top n; hidden nodes are left out. Returns the
+// slots filled. select_top_in does the same with the walk's notes in lanes
+// of the caller's (WALK_LANES of them), so that several tables can be
+// chosen at once in threads of their own.
+template <typename Node>
+int select_top_in(Node *const *bucket, top_slots<Node> *t, int n, walk_lane *lanes)
+{
+    if (n <= 0)
+        return 0;
+    clear_top_slots(t);
     int filled = 0;
     table_walk<Node> w;
     walk_range(&w, bucket, 0, MAXHASH, lanes);
     for (Node *p; (p = walk_next(&w)) != nullptr;)
         if (p->flag != NODE_HIDDEN)
-            offer_top(slots, n, &filled, p);
+            offer_top_row(t, &n, &filled, p);
     return filled;
 }
 
-template <typename Node> int select_top(Node *const *bucket, Node **slots, int n)
+template <typename Node> int select_top(Node *const *bucket, top_slots<Node> *t, int n)
 {
-    return select_top_in(bucket, slots, n, walk_lanes);
+    return select_top_in(bucket, t, n, walk_lanes);
 }

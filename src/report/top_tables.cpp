@@ -2,12 +2,12 @@
 // the monthly page.
 //
 // Each table is chosen by one walk over the month's tally table (buckets
-// 0..2047, each chain from its head) into the N slots of its top array, kept
-// in descending order of hits without gaps. A node goes in front of the
+// 0..2047, each chain from its head) into the slots of its top rows, N at
+// most, kept in descending order of hits without gaps. A node goes in front of the
 // first slot holding a count less than or equal to its own, so among equal
 // counts the node met later in the walk stands first. Hidden nodes are
 // skipped; group nodes compete like any other. The slots only point at the
-// nodes: nothing is copied or allocated.
+// nodes: nothing is copied, and the slots grow only with the rows filled.
 #include <cstdio>
 #include <cstring>
 
@@ -44,17 +44,16 @@ static void write_plain_name(const char *name, int flag)
 int select_sites(int with_countries)
 {
     if (!with_countries)
-        return select_top(sm_htab.bucket, top_sites, ntop_sites);
-    int want = top_sites != nullptr && ntop_sites > 0;
-    if (want)
-        memset(top_sites, 0, sizeof *top_sites * (size_t)ntop_sites);
+        return select_top(sm_htab.bucket, &top_sites, ntop_sites);
+    int n = ntop_sites;
+    clear_top_slots(&top_sites);
     int filled = 0;
     table_walk<hnode> w;
     walk_begin(&w, &sm_htab);
     for (hnode *p; (p = walk_next(&w)) != nullptr;) {
         add_site_to_country(p);  // hidden sites too
-        if (want && p->flag != NODE_HIDDEN)
-            offer_top(top_sites, ntop_sites, &filled, p);
+        if (n > 0 && p->flag != NODE_HIDDEN)
+            offer_top_row(&top_sites, &n, &filled, p);
     }
     return filled;
 }
@@ -69,7 +68,7 @@ void write_top_sites(int filled)
     write_top_heading(8, (unsigned long)filled, t_site, msg_top_s);
     write_top_columns(1, 1, msg_h_hname);
     for (int i = 0; i < filled; i++) {
-        const hnode *p = top_sites[i];
+        const hnode *p = top_sites.slot[i];
         write_row_start(p->flag);
         write_share_cells(i + 1, p->count, p->files, p->xfer, pct(p->xfer, t_xfer));
         write_plain_name(p->string, p->flag);
@@ -78,7 +77,7 @@ void write_top_sites(int filled)
     write_top_end();
 }
 
-void top_urls_table() { write_top_urls(select_top(um_htab.bucket, top_urls, ntop_urls)); }
+void top_urls_table() { write_top_urls(select_top(um_htab.bucket, &top_urls, ntop_urls)); }
 
 void write_top_urls(int filled)
 {
@@ -88,7 +87,7 @@ void write_top_urls(int filled)
     write_top_heading(6, (unsigned long)filled, t_url, msg_top_u);
     write_top_columns(0, 1, msg_h_url);
     for (int i = 0; i < filled; i++) {
-        const unode *p = top_urls[i];
+        const unode *p = top_urls.slot[i];
         write_row_start(p->flag);
         fprintf(out_fp,
                 "<TD ALIGN=center><FONT SIZE=\"-1\"><B>%d</B></FONT></TD>\n"
@@ -119,7 +118,7 @@ void write_top_urls(int filled)
 void top_refs_table()
 {
     if (t_ref != 0)
-        write_top_refs(select_top(rm_htab.bucket, top_refs, ntop_refs));
+        write_top_refs(select_top(rm_htab.bucket, &top_refs, ntop_refs));
 }
 
 void write_top_refs(int filled)
@@ -130,7 +129,7 @@ void write_top_refs(int filled)
     write_top_heading(4, (unsigned long)filled, t_ref, msg_top_r);
     write_top_columns(0, 0, msg_h_ref);
     for (int i = 0; i < filled; i++) {
-        const rnode *p = top_refs[i];
+        const rnode *p = top_refs.slot[i];
         write_row_start(p->flag);
         write_hit_cells(i + 1, p->count);
         if (p->flag != NODE_GROUP)
@@ -145,7 +144,7 @@ void write_top_refs(int filled)
 void top_agents_table()
 {
     if (t_agent != 0)
-        write_top_agents(select_top(am_htab.bucket, top_agents, ntop_agents));
+        write_top_agents(select_top(am_htab.bucket, &top_agents, ntop_agents));
 }
 
 void write_top_agents(int filled)
@@ -156,7 +155,7 @@ void write_top_agents(int filled)
     write_top_heading(4, (unsigned long)filled, t_agent, msg_top_a);
     write_top_columns(0, 0, msg_h_agent);
     for (int i = 0; i < filled; i++) {
-        const anode *p = top_agents[i];
+        const anode *p = top_agents.slot[i];
         write_row_start(p->flag);
         write_hit_cells(i + 1, p->count);
         write_plain_name(p->string, p->flag);

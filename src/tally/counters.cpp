@@ -24,10 +24,10 @@ LINE_APART uint32_t ht_hit;
 LINE_APART uint32_t dt_site;
 LINE_APART response_code response[RESPONSE_ROWS];
 
-hnode **top_sites;
-unode **top_urls;
-rnode **top_refs;
-anode **top_agents;
+top_slots<hnode> top_sites;
+top_slots<unode> top_urls;
+top_slots<rnode> top_refs;
+top_slots<anode> top_agents;
 country_code **top_ctrys;
 
 // Status codes of rows 1..51; row 0 collects every other code. Rows 38 on
@@ -91,9 +91,9 @@ void clear_month()
     del_rlist(&rm_htab);
     del_alist(&am_htab);
     clear_kinds();
-    if (ntop_sites != 0 && top_sites) memset(top_sites, 0, sizeof *top_sites * (size_t)ntop_sites);
-    if (ntop_ctrys != 0 && top_ctrys) memset(top_ctrys, 0, sizeof *top_ctrys * (size_t)ntop_ctrys);
-    if (ntop_urls != 0 && top_urls) memset(top_urls, 0, sizeof *top_urls * (size_t)ntop_urls);
-    if (ntop_refs != 0 && top_refs) memset(top_refs, 0, sizeof *top_refs * (size_t)ntop_refs);
-    if (ntop_agents != 0 && top_agents) memset(top_agents, 0, sizeof *top_agents * (size_t)ntop_agents);
+    clear_top_slots(&top_sites);
+    if (ntop_ctrys > 0 && top_ctrys) memset(top_ctrys, 0, sizeof *top_ctrys * (size_t)ntop_ctrys);
+    clear_top_slots(&top_urls);
+    clear_top_slots(&top_refs);
+    clear_top_slots(&top_agents);
 }

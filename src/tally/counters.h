@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "lang/lang.h"
 
@@ -37,12 +38,35 @@ int resp_row(int code);
 // Status code of row 1..RESPONSE_ROWS - 1 (0 for row 0).
 int resp_code_of_row(int row);
 
-// The selection slots of the top tables, allocated at start-up.
-extern hnode **top_sites;
-extern unode **top_urls;
-extern rnode **top_refs;
-extern anode **top_agents;
+// The rows a top table chooses: slot[0..filled) point at the nodes, in
+// descending order of hits. The slots are allocated as a month's table
+// fills them (report/top_select.h), so their memory grows with the rows
+// shown, never with the rows asked for; cap is how many there are.
+template <typename Node> struct top_slots {
+    Node **slot;
+    int cap;
+};
+extern top_slots<hnode> top_sites;
+extern top_slots<unode> top_urls;
+extern top_slots<rnode> top_refs;
+extern top_slots<anode> top_agents;
+// The countries' slots, allocated at start-up: ntop_ctrys of them, at most
+// one for each country of the table.
 extern country_code **top_ctrys;
+
+// Sets every slot back to null; the slots stay allocated.
+template <typename Node> void clear_top_slots(top_slots<Node> *t)
+{
+    for (int i = 0; i < t->cap; i++)
+        t->slot[i] = nullptr;
+}
+
+// Frees the slots (a new run starts without any).
+template <typename Node> void free_top_slots(top_slots<Node> *t)
+{
+    free(t->slot);
+    *t = top_slots<Node>{};
+}
 
 // Zeroes the month counters, the response rows and the country counters.
 void init_counters();

@@ -150,6 +150,14 @@ void rev_ulist(unode_table *htab);
 void rev_rlist(rnode_table *htab);
 void rev_alist(anode_table *htab);
 
+// The key of the tables' lookup hash (tally/node_store.h: name_hash64):
+// draw_name_key draws a new one from the system's random source, once at the
+// start of every run before anything is counted; set_name_key sets it (for
+// the tests). The key changes no walk and no output, only where the index
+// puts a name.
+void draw_name_key();
+void set_name_key(uint64_t k0, uint64_t k1);
+
 // Test hook: while nonzero, every allocation of the tables fails as if memory
 // were exhausted. Always 0 in the program.
 extern int tally_fail_alloc;

@@ -17,8 +17,8 @@ knode_table br_htab = {{}, {}, {nullptr, nullptr, nullptr, 0, SMALL_CHUNK, 0}, 0
 knode_table os_htab = {{}, {}, {nullptr, nullptr, nullptr, 0, SMALL_CHUNK, 0}, 0};
 knode_table bot_htab = {{}, {}, {nullptr, nullptr, nullptr, 0, SMALL_CHUNK, 0}, 0};
 fnode_table nf_htab;
-knode **top_browsers, **top_systems, **top_robots;
-fnode **top_notfound;
+top_slots<knode> top_browsers, top_systems, top_robots;
+top_slots<fnode> top_notfound;
 
 // A node now in its table: counted among the table's distinct names.
 template <typename Node, typename Table> static Node *counted(Table *t, Node *n)
@@ -153,11 +153,6 @@ void del_flist(fnode_table *t)
     t->total = 0;
 }
 
-template <typename Node> static void clear_slots(Node **slots, int n)
-{
-    if (slots != nullptr && n > 0)
-        memset(slots, 0, sizeof *slots * (size_t)n);
-}
 
 void clear_kinds()
 {
@@ -165,10 +160,10 @@ void clear_kinds()
     del_klist(&br_htab);
     del_klist(&os_htab);
     del_klist(&bot_htab);
-    clear_slots(top_notfound, ntop_notfound);
-    clear_slots(top_browsers, ntop_browsers);
-    clear_slots(top_systems, ntop_systems);
-    clear_slots(top_robots, ntop_robots);
+    clear_top_slots(&top_notfound);
+    clear_top_slots(&top_browsers);
+    clear_top_slots(&top_systems);
+    clear_top_slots(&top_robots);
 }
 
 uint64_t tally_text_hash(const char *text, size_t len) { return name_hash64(text, len, false); }

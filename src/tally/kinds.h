@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "input/logrec.h"
+#include "tally/counters.h"
 #include "tally/hashtab.h"
 
 enum { KNODE_CAP = 256 };   // a browser, system or robot name, in characters
@@ -68,9 +69,9 @@ extern knode_table os_htab;  // operating systems of the month ("Windows 7"), pe
 extern knode_table bot_htab; // robots of the month ("Googlebot")
 extern fnode_table nf_htab;  // URLs of the month answered with 404
 
-// The selection slots of their top tables, allocated at start-up.
-extern knode **top_browsers, **top_systems, **top_robots;
-extern fnode **top_notfound;
+// The rows of their top tables (tally/counters.h: top_slots).
+extern top_slots<knode> top_browsers, top_systems, top_robots;
+extern top_slots<fnode> top_notfound;
 
 // Adds count hits (files of them with code 200, xfer bytes) to the name
 // str[0..len), cut to KNODE_CAP, creating its node when new. hash is

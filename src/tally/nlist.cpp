@@ -30,6 +30,7 @@ nlist *new_nlist(const char *str)
     n->string[len] = '\0';
     n->len = (unsigned)len;
     n->next = nullptr;
+    n->last = n;
     return n;
 }
 
@@ -38,9 +39,12 @@ int add_nlist(const char *str, nlist **list)
     nlist *n = new_nlist(str);
     if (n == nullptr)
         return 1;
-    while (*list)
-        list = &(*list)->next;
-    *list = n;
+    if (*list == nullptr) {
+        *list = n;
+        return 0;
+    }
+    (*list)->last->next = n;
+    (*list)->last = n;
     return 0;
 }
 

@@ -11,6 +11,7 @@ struct nlist {
     char string[NLIST_SIZE];  // the entry's text, always terminated
     unsigned len;             // strlen(string), kept so matching need not count
     nlist *next;
+    nlist *last;              // in a list's first entry: its last entry, where the next goes
 };
 
 extern nlist *hidden_sites, *hidden_urls, *hidden_refs, *hidden_agents;
@@ -23,7 +24,8 @@ extern nlist *virtual_hosts;  // VirtualHost: the only hosts whose records count
 // Allocates an entry holding str (cut to 80 characters with a warning).
 // Returns null when memory is exhausted.
 nlist *new_nlist(const char *str);
-// Appends str at the end of *list. 0 = stored, 1 = no memory (list unchanged).
+// Appends str at the end of *list, at once however long the list is.
+// 0 = stored, 1 = no memory (list unchanged).
 int add_nlist(const char *str, nlist **list);
 // Frees every entry and leaves *list empty.
 void del_nlist(nlist **list);

@@ -21,7 +21,8 @@ struct pool_chunk {
     size_t size;    // bytes of room after this header
 };
 
-// Hash of name[0..len) together with its kind (group or not), 8 bytes a step.
+// Hash of name[0..len) together with its kind (group or not), 8 bytes a step,
+// keyed by name_key.
 uint64_t name_hash64(const char *name, size_t len, bool group);
 
 // Makes room for one more node in the index, doubling it at three quarters

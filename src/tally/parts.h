@@ -75,8 +75,11 @@ struct tally_block {
     // Written by the tally door only.
     uint64_t number;
     int items_n[TALLY_PARTS_MAX];
-    // The items each part may count, and whether more come.
-    std::atomic<uint64_t> ready[TALLY_PARTS_MAX];
+    // The items each part may count, and whether more come: moved by the
+    // main thread, polled by the parts, apart from the fields before them
+    // (which lines the fields of a batch share with each other showed as a
+    // quarter of a run's time once).
+    alignas(64) std::atomic<uint64_t> ready[TALLY_PARTS_MAX];
 };
 
 // The main thread's side, with part threads running: begins a block (the

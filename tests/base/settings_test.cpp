@@ -34,11 +34,3 @@ TEST(Settings, ThreadsOfARun)
     }
 }
 
-TEST(Settings, ThreadsSettingIsBounded)
-{
-    EXPECT_EQ(threads_setting(-1), 0);
-    EXPECT_EQ(threads_setting(0), 0);
-    EXPECT_EQ(threads_setting(8), 8);
-    EXPECT_EQ(threads_setting(MAX_THREADS), MAX_THREADS);
-    EXPECT_EQ(threads_setting(MAX_THREADS + 1), MAX_THREADS);
-}

@@ -18,3 +18,26 @@ TEST(ConfigGerman, ValueTooLong)
               "Warnung: Wert zu lang, Zeile ignoriert (de.conf:3)\n");
     EXPECT_EQ(hidden_sites, nullptr);
 }
+
+TEST(ConfigGerman, ValueRefusedOrMissing)
+{
+    static const struct {
+        const char *line, *err;
+    } cases[] = {
+        {"Incremental ja", "Warnung: Ung\x81ltiger Wert, Einstellung bleibt: Incremental ja "
+                           "(de.conf:4; yes/no)\n"},
+        {"TopSites -1", "Warnung: Ung\x81ltiger Wert, Einstellung bleibt: TopSites -1 "
+                        "(de.conf:4; 0-100000)\n"},
+        {"OutputDir", "Warnung: Kein Wert, Zeile ignoriert: OutputDir (de.conf:4)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        reset_settings();
+        testing::internal::CaptureStderr();
+        apply_config_line(c.line, "de.conf", 4);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_EQ(incremental, 0);
+        EXPECT_EQ(ntop_sites, 30);
+        EXPECT_EQ(out_dir, nullptr);
+    }
+}

@@ -43,74 +43,100 @@ console apply_captured(const char *line, unsigned long lineno = 1)
 
 TEST(ConfigKeywords, NumberAndSwitchSettings)
 {
+    // A switch takes yes/no, on/off, true/false or 1/0 in any case; a number
+    // is a whole number in its range. Anything else leaves the setting as it
+    // was and says so, with the allowed values (refused: what the warning
+    // names after the file and the line).
+    static const char *const yes_no = "yes/no";
+    static const char *const rows = "0-100000";
     static const struct {
         const char *line;
         int *setting;
         int before, want;
+        const char *refused;
     } cases[] = {
-        {"IgnoreHist yes", &ignore_hist, 0, 1},
-        {"IgnoreHist No", &ignore_hist, 0, 1},  // only a lower-case n turns it off
-        {"IgnoreHist no", &ignore_hist, 1, 0},
-        {"Quiet yes", &verbose, 2, 1},
-        {"Quiet No", &verbose, 2, 1},
-        {"Quiet no", &verbose, 1, 2},
-        {"Quiet no", &verbose, 0, 2},
-        {"TimeMe 0", &time_me, 0, 1},
-        {"TimeMe nope", &time_me, 1, 0},
-        {"Debug false", &debug_mode, 0, 1},
-        {"Debug n", &debug_mode, 1, 0},
-        {"HourlyGraph no", &hourly_graph, 1, 0},
-        {"HourlyGraph yes", &hourly_graph, 0, 1},
-        {"HourlyStats no", &hourly_stats, 1, 0},
-        {"HourlyStats Y", &hourly_stats, 0, 1},
-        {"TopSites 20", &ntop_sites, 30, 20},
-        {"TopSites abc", &ntop_sites, 30, 0},
-        {"TopSites -5", &ntop_sites, 30, -5},
-        {"TopSites +7x", &ntop_sites, 30, 7},
-        {"TopSites - 7", &ntop_sites, 30, 0},
-        {"TopSites 99999999999", &ntop_sites, 30, INT_MAX},
-        {"TopSites -99999999999", &ntop_sites, 30, INT_MIN},
-        {"TopURLs 012", &ntop_urls, 30, 12},
-        {"TopReferrers 0", &ntop_refs, 30, 0},
-        {"TopAgents 5 rows", &ntop_agents, 15, 5},
-        {"TopCountries 2147483647", &ntop_ctrys, 50, INT_MAX},
-        {"MangleAgents 3", &mangle_agent, 0, 3},
-        {"ReallyQuiet yes", &verbose, 2, 0},
-        {"ReallyQuiet Yes", &verbose, 2, 2},
-        {"ReallyQuiet no", &verbose, 1, 1},  // anything but y changes nothing
-        {"GMTTime yes", &local_time, 1, 0},
-        {"GMTTime Yes", &local_time, 0, 1},
-        {"GroupShading yes", &shade_groups, 0, 1},
-        {"GroupShading Yes", &shade_groups, 1, 0},  // only a lower-case y turns it on
-        {"GroupHighlight y", &hlite_groups, 0, 1},
-        {"GroupHighlight on", &hlite_groups, 1, 0},
-        {"Incremental yes", &incremental, 0, 1},
-        {"Incremental Yes", &incremental, 0, 0},
-        {"Incremental Yes", &incremental, 1, 0},
-        {"TopNotFound 20", &ntop_notfound, 0, 20},
-        {"TopBrowsers 10", &ntop_browsers, 0, 10},
-        {"TopSystems 8 rows", &ntop_systems, 0, 8},
-        {"TopRobots x", &ntop_robots, 5, 0},
-        {"Threads 4", &thread_count, 0, 4},
-        {"Threads 0", &thread_count, 4, 0},
-        {"Threads -3", &thread_count, 4, 0},  // below 0: chosen for the machine
-        {"Threads 65", &thread_count, 0, MAX_THREADS},
-        {"Threads 99999999999", &thread_count, 0, MAX_THREADS},
-        {"ReportStyle modern", &report_style, STYLE_CLASSIC, STYLE_MODERN},
-        {"ReportStyle Modern", &report_style, STYLE_CLASSIC, STYLE_MODERN},
-        {"ReportStyle classic", &report_style, STYLE_MODERN, STYLE_CLASSIC},
-        {"ReportStyle fancy", &report_style, STYLE_MODERN, STYLE_MODERN},  // refused, kept
-        {"ReportStyle modernist", &report_style, STYLE_CLASSIC, STYLE_CLASSIC},
-        {"JsonOutput yes", &json_output, 0, 1},
-        {"JsonOutput no", &json_output, 1, 0},
-        {"JsonOutput Yes", &json_output, 1, 0},  // only a lower-case y turns it on
+        {"IgnoreHist yes", &ignore_hist, 0, 1, nullptr},
+        {"IgnoreHist No", &ignore_hist, 1, 0, nullptr},  // "No" once turned it on
+        {"IgnoreHist no", &ignore_hist, 1, 0, nullptr},
+        {"Quiet yes", &verbose, 2, 1, nullptr},
+        {"Quiet No", &verbose, 1, 2, nullptr},  // "No" once made it quiet
+        {"Quiet off", &verbose, 0, 2, nullptr},
+        {"TimeMe 0", &time_me, 1, 0, nullptr},
+        {"TimeMe nope", &time_me, 1, 1, yes_no},
+        {"Debug false", &debug_mode, 1, 0, nullptr},
+        {"Debug TRUE", &debug_mode, 0, 1, nullptr},
+        {"Debug n", &debug_mode, 1, 1, yes_no},
+        {"HourlyGraph no", &hourly_graph, 1, 0, nullptr},
+        {"HourlyGraph Yes", &hourly_graph, 0, 1, nullptr},
+        {"HourlyStats OFF", &hourly_stats, 1, 0, nullptr},
+        {"HourlyStats On", &hourly_stats, 0, 1, nullptr},
+        {"ReallyQuiet yes", &verbose, 2, 0, nullptr},
+        {"ReallyQuiet Yes", &verbose, 1, 0, nullptr},
+        {"ReallyQuiet no", &verbose, 1, 1, nullptr},  // a Quiet before it stays
+        {"ReallyQuiet no", &verbose, 0, 2, nullptr},  // a ReallyQuiet before it is undone
+        {"ReallyQuiet maybe", &verbose, 2, 2, yes_no},
+        {"GMTTime yes", &local_time, 1, 0, nullptr},
+        {"GMTTime Yes", &local_time, 1, 0, nullptr},  // "Yes" once meant local time
+        {"GMTTime no", &local_time, 0, 1, nullptr},
+        {"GroupShading yes", &shade_groups, 0, 1, nullptr},
+        {"GroupShading No", &shade_groups, 1, 0, nullptr},
+        {"GroupHighlight on", &hlite_groups, 0, 1, nullptr},
+        {"GroupHighlight y", &hlite_groups, 1, 1, yes_no},
+        {"Incremental yes", &incremental, 0, 1, nullptr},
+        {"Incremental Yes", &incremental, 0, 1, nullptr},  // "Yes" once left it off
+        {"Incremental 1", &incremental, 0, 1, nullptr},
+        {"Incremental False", &incremental, 1, 0, nullptr},
+        {"Incremental yes please", &incremental, 0, 0, yes_no},
+        {"TopSites 20", &ntop_sites, 30, 20, nullptr},
+        {"TopSites abc", &ntop_sites, 30, 30, rows},  // once 0: the table switched off
+        {"TopSites -5", &ntop_sites, 30, 30, rows},
+        {"TopSites +7", &ntop_sites, 30, 7, nullptr},
+        {"TopSites +7x", &ntop_sites, 30, 30, rows},
+        {"TopSites - 7", &ntop_sites, 30, 30, rows},
+        {"TopSites 100000", &ntop_sites, 30, 100000, nullptr},
+        {"TopSites 100001", &ntop_sites, 30, 30, rows},
+        {"TopSites 2147483648", &ntop_sites, 30, 30, rows},
+        {"TopSites 99999999999999999999", &ntop_sites, 30, 30, rows},
+        {"TopURLs 012", &ntop_urls, 30, 12, nullptr},
+        {"TopReferrers 0", &ntop_refs, 30, 0, nullptr},
+        {"TopAgents 5 rows", &ntop_agents, 15, 15, rows},
+        {"TopCountries 2147483647", &ntop_ctrys, 50, 50, rows},
+        {"MangleAgents 3", &mangle_agent, 0, 3, nullptr},
+        {"MangleAgents 5", &mangle_agent, 0, 5, nullptr},
+        {"MangleAgents 6", &mangle_agent, 0, 0, "0-5"},
+        {"MangleAgents -1", &mangle_agent, 0, 0, "0-5"},
+        {"TopNotFound 20", &ntop_notfound, 0, 20, nullptr},
+        {"TopBrowsers 10", &ntop_browsers, 0, 10, nullptr},
+        {"TopSystems 8 rows", &ntop_systems, 0, 0, rows},
+        {"TopRobots x", &ntop_robots, 5, 5, rows},
+        {"Threads 4", &thread_count, 0, 4, nullptr},
+        {"Threads 0", &thread_count, 4, 0, nullptr},
+        {"Threads 64", &thread_count, 0, MAX_THREADS, nullptr},
+        {"Threads -3", &thread_count, 4, 4, "0-64"},
+        {"Threads 65", &thread_count, 0, 0, "0-64"},
+        {"ReportStyle modern", &report_style, STYLE_CLASSIC, STYLE_MODERN, nullptr},
+        {"ReportStyle Modern", &report_style, STYLE_CLASSIC, STYLE_MODERN, nullptr},
+        {"ReportStyle classic", &report_style, STYLE_MODERN, STYLE_CLASSIC, nullptr},
+        {"ReportStyle fancy", &report_style, STYLE_MODERN, STYLE_MODERN, "classic/modern"},
+        {"ReportStyle modernist", &report_style, STYLE_CLASSIC, STYLE_CLASSIC, "classic/modern"},
+        {"JsonOutput yes", &json_output, 0, 1, nullptr},
+        {"JsonOutput no", &json_output, 1, 0, nullptr},
+        {"JsonOutput Yes", &json_output, 0, 1, nullptr},
+        {"JsonOutput maybe", &json_output, 0, 0, yes_no},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         reset_all();
         *c.setting = c.before;
-        apply_config_line(c.line, "test.conf", 1);
+        int was_verbose = verbose;
+        console out = apply_captured(c.line, 9);
         EXPECT_EQ(*c.setting, c.want);
+        std::string want_err;
+        if (c.refused != nullptr && was_verbose != 0)
+            want_err = std::string(msg_bad_val) + " " + c.line + " (test.conf:9; " + c.refused +
+                       ")\n";
+        EXPECT_EQ(out.err, want_err);
+        EXPECT_EQ(out.out, "");
     }
 }
 
@@ -205,8 +231,7 @@ TEST(ConfigKeywords, ValueIsEverythingAfterTheKeywordAndItsBlanks)
 TEST(ConfigKeywords, LinesPassedOverSilently)
 {
     static const char *const lines[] = {
-        "", "#HideSite a", "# HideSite a", " HideSite a", "\tHideSite a",
-        "HideSite", "HideSite   ", "HideSite \t\r\v\f", "HideSite\r", "=x", "\r", "\n",
+        "", "#HideSite a", "# HideSite a", " HideSite a", "\tHideSite a", "=x", "\r", "\n",
     };
     for (const char *line : lines) {
         SCOPED_TRACE(line);
@@ -216,6 +241,38 @@ TEST(ConfigKeywords, LinesPassedOverSilently)
         EXPECT_EQ(c.out, "");
         EXPECT_EQ(c.err, "");
     }
+}
+
+TEST(ConfigKeywords, KeywordWithoutValueWarnsAndChangesNothing)
+{
+    // An empty OutputDir used to be passed over in silence, and the pages
+    // went into the current directory.
+    static const struct {
+        const char *line;
+        const char *keyword;
+    } cases[] = {
+        {"HideSite", "HideSite"},
+        {"HideSite   ", "HideSite"},
+        {"HideSite \t\r\v\f", "HideSite"},
+        {"HideSite\r", "HideSite"},
+        {"OutputDir ", "OutputDir"},
+        {"TopSites", "TopSites"},
+        {"Incremental\t", "Incremental"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        reset_all();
+        console out = apply_captured(c.line, 7);
+        EXPECT_EQ(hidden_sites, nullptr);
+        EXPECT_EQ(out_dir, nullptr);
+        EXPECT_EQ(ntop_sites, 30);
+        EXPECT_EQ(incremental, 0);
+        EXPECT_EQ(out.out, "");
+        EXPECT_EQ(out.err, std::string(msg_no_val) + " " + c.keyword + " (test.conf:7)\n");
+    }
+    reset_all();
+    verbose = 0;
+    EXPECT_EQ(apply_captured("OutputDir").err, "");
 }
 
 TEST(ConfigKeywords, UnknownKeywordReportedOnStdoutWhateverVerbose)
@@ -283,8 +340,10 @@ TEST(ConfigKeywords, RefusedValueIsReportedWithItsLine)
         int verbose;
         const char *err;
     } cases[] = {
-        {2, "Warning: Invalid value, line ignored (test.conf:4)\n"},
-        {1, "Warning: Invalid value, line ignored (test.conf:4)\n"},
+        {2, "Warning: Invalid value, setting unchanged: ReportStyle newest (test.conf:4; "
+            "classic/modern)\n"},
+        {1, "Warning: Invalid value, setting unchanged: ReportStyle newest (test.conf:4; "
+            "classic/modern)\n"},
         {0, ""},
     };
     for (const auto &c : cases) {

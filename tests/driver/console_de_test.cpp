@@ -62,8 +62,15 @@ TEST(GermanConsole, StartUpErrors)
     r = run_program(STATMILL_DE_BIN, {"-Q", "-o", "weg"}, {GOOD, {}, {}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Fehler: Ich kann das Verzeichniss nicht wechseln weg\n");
+    const std::string bin = STATMILL_DE_BIN;
+    const std::string hint = "Die Optionen zeigt '" + bin + " -h'\n";
     r = run_program(STATMILL_DE_BIN, {"-Q", "-S", "-1"}, {GOOD, {}, {}});
-    EXPECT_EQ(r.err, "Nicht genug Speicher, Top Sites deaktiviert!\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, bin + ": ung\x81ltige Zahl f\x81r -S -1 (0-100000)\n" + hint);
+    r = run_program(STATMILL_DE_BIN, {"-x"}, {GOOD, {}, {}});
+    EXPECT_EQ(r.err, bin + ": unbekannte Option -x\n" + hint);
+    r = run_program(STATMILL_DE_BIN, {"-o"}, {GOOD, {}, {}});
+    EXPECT_EQ(r.err, bin + ": fehlendes Argument f\x81r -o\n" + hint);
 }
 
 TEST(GermanConsole, ProgressRecordMessagesAndSummary)
@@ -85,9 +92,9 @@ TEST(GermanConsole, ProgressRecordMessagesAndSummary)
     EXPECT_EQ(l[8], "Erzeuge Zusammenfassung");
     EXPECT_EQ(l[9], "Speichere historische Daten...");
     EXPECT_EQ(mask_seconds(l[10]), "5 Eintr\x84ge (1 ignoriert, 3 defekt) in # Sekunden");
-    EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag (3)\n"
-                     "Fehler: \x9A" "berspringe \x81" "berlangen Eintrag\n"
-                     "Fehler: Ignoriere Eintrag (Datum ung\x81ltig)\n");
+    EXPECT_EQ(r.err, "\x9A" "berspringe defekten Eintrag (STDIN:3)\n"
+                     "Fehler: \x9A" "berspringe \x81" "berlangen Eintrag (STDIN:4)\n"
+                     "Fehler: Ignoriere Eintrag (Datum ung\x81ltig) (STDIN:5)\n");
 }
 
 TEST(GermanConsole, NoValidRecords)
@@ -101,19 +108,29 @@ TEST(GermanConsole, NoValidRecords)
                      "+0200] \"GET /index.html HTTP/1.1\" 200 2326 \"https://www.example.com/"
                      "start.html\" \"Mozilla/5.0 (X11; Linux x86_64)\"\n  Die erste Zeile, die "
                      "keiner ist, Zeile 1: kaputt\n");
+    // Ten messages of a kind at most, then how many there were.
+    std::string twelve = GOOD;
+    for (int i = 0; i < 12; i++)
+        twelve += "kaputt\n";
+    r = run_program(STATMILL_DE_BIN, {"-i"}, {twelve, {}, {}});
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> l = lines_of(r.err);
+    ASSERT_EQ(l.size(), 11u) << r.err;
+    EXPECT_EQ(l[9], "\x9A" "berspringe defekten Eintrag (STDIN:11)");
+    EXPECT_EQ(l[10], "\x9A" "berspringe defekten Eintrag: 12 insgesamt, 10 gezeigt");
 }
 
 TEST(GermanConsole, TruncationWarnings)
 {
     start_records();
-    verbose = 1;
+    verbose = 2;
     testing::internal::CaptureStderr();
     feed_line(std::string(64, 'h') + " - - [23/Dec/1998:14:07:59 -0500] \"GET /" +
               std::string(130, 'u') + "\" 200 1 \"" + std::string(1100, 'r') + "\"\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Warnung: \x9A" "berlanger Hostname abgeschnitten\n"
-              "Warnung: \x9A" "berlanges Request-Feld abgeschnitten\n"
-              "Warnung: \x9A" "berlanges Referrer-Feld abgeschnitten\n");
+              "Warnung: \x9A" "berlanger Hostname abgeschnitten (test.log:1)\n"
+              "Warnung: \x9A" "berlanges Request-Feld abgeschnitten (test.log:1)\n"
+              "Warnung: \x9A" "berlanges Referrer-Feld abgeschnitten (test.log:1)\n");
     EXPECT_EQ(t_hit, 1u);
 }
 
@@ -162,7 +179,7 @@ void expect_console_in(const env_list &env, const umlauts &u)
     EXPECT_EQ(l[6], "Erzeuge Bericht f" + u.ue + "r Dezember 1998");
     // LC_NUMERIC stays C: the seconds keep their decimal point.
     EXPECT_EQ(mask_seconds(l[9]), "2 Eintr" + u.ae + "ge (1 defekt) in # Sekunden");
-    EXPECT_EQ(r.err, u.Ue + "berspringe defekten Eintrag (2):\n" + bad_line + "\n\n");
+    EXPECT_EQ(r.err, u.Ue + "berspringe defekten Eintrag (STDIN:2):\n" + bad_line + "\n\n");
 }
 
 // A locale made with localedef in dir, found there through LOCPATH; false

@@ -88,7 +88,8 @@ TEST(ProgressLine, IsClearedBeforeAnyMessageOfTheRun)
     write_file(t.path + "/big.log", log);
     std::string tty = run_on_terminal({"-i", t.path + "/big.log"}, t.path);
     ASSERT_NE(tty.find("% read, "), std::string::npos) << tty;
-    for (const char *msg : {"Skipping bad record (100001)", "Generating report for March 2020"}) {
+    const std::string bad = "Skipping bad record (" + t.path + "/big.log:100001)";
+    for (const std::string &msg : {bad, std::string("Generating report for March 2020")}) {
         SCOPED_TRACE(msg);
         size_t p = tty.find(msg);
         ASSERT_NE(p, std::string::npos) << tty;

@@ -48,7 +48,8 @@ TEST(RunConfig, KeywordsShowInTheRun)
         {"HourlyStats no", "usage_1298.html", "hourly_usage_1298.gif", "Hourly Statistics for"},
         {"GMTTime yes", "usage_1298.html", "Generated 01-Jan-2000 00:00 GMT<BR>\n", "UTC"},
         {"Quiet yes", "stdout", "", "Generating"},
-        {"Quiet yes", "stderr", "Skipping bad record (4)\n", ""},
+        {"Quiet yes", "stderr", "Skipping bad record: 1 in all\n", "(month.log:4)"},
+        {"Quiet no", "stderr", "Skipping bad record (month.log:4)\n", "in all"},
         {"ReallyQuiet yes", "stderr", "", "Skipping"},
         {"IndexAlias logo.gif", "usage_1298.html", "\">/pics/</A>", "logo.gif</A>"},
         {"MangleAgents 5", "usage_1298.html", "<FONT SIZE=\"-1\">MSIE 4</FONT>", "Windows 95"},
@@ -170,20 +171,22 @@ TEST(RunConfig, FileGivenTwiceAddsItsListEntriesTwice)
               std::string::npos);
 }
 
-// A FIFO or a directory named as a configuration file is a file that cannot
-// be opened: the run says so, without waiting for a writer, and goes on with
-// the other settings. A default file that is there but cannot be opened is
-// reported so, and the other default file is not tried.
-TEST(RunConfig, FifoOrDirectoryAsConfigurationFileIsToldAndTheRunGoesOn)
+// A FIFO or a directory as a configuration file is a file that cannot be
+// opened: the run says so, without waiting for a writer. A default file that
+// is there but cannot be opened is reported so, the other default file is not
+// tried, and the run goes on with the other settings; a file named with -c
+// ends the run before anything is read, with the usage hint and exit code 1.
+TEST(RunConfig, FifoOrDirectoryAsConfigurationFileIsTold)
 {
     static const struct {
         const char *kind, *name;
         std::vector<std::string> args;
+        int status;
     } cases[] = {
-        {"fifo", "statmill.conf", {}},
-        {"dir", "statmill.conf", {}},
-        {"fifo", "named.conf", {"-c", "named.conf"}},
-        {"dir", "named.conf", {"-c", "named.conf"}},
+        {"fifo", "statmill.conf", {}, 0},
+        {"dir", "statmill.conf", {}, 0},
+        {"fifo", "named.conf", {"-c", "named.conf"}, 1},
+        {"dir", "named.conf", {"-c", "named.conf"}, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.name);
@@ -200,11 +203,17 @@ TEST(RunConfig, FifoOrDirectoryAsConfigurationFileIsToldAndTheRunGoesOn)
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-c", "file.conf", "-n", "h", "month.log"});
         run_result r = run_en(dir, args, opt);
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(std::string("Error: Unable to open configuration file ") + c.name +
                              "\n"),
                   std::string::npos)
             << r.err;
-        EXPECT_NE(r.files["usage_1298.html"].find("<H2>File h</H2>"), std::string::npos);
+        if (c.status == 0) {
+            EXPECT_NE(r.files["usage_1298.html"].find("<H2>File h</H2>"), std::string::npos);
+        } else {
+            EXPECT_NE(r.err.find("For the options, try '"), std::string::npos) << r.err;
+            EXPECT_EQ(r.files.count("usage_1298.html"), 0u);
+            EXPECT_EQ(r.files.count("index.html"), 0u);
+        }
     }
 }

@@ -258,7 +258,8 @@ TEST(RunDaily, UnfinishedOversizedLastLineWaitsAndIsRejectedOnce)
         SCOPED_TRACE(len);
         const std::string unfinished = part(0, 150) + std::string(len, 'x');
         const std::string finished = unfinished + "\n" + lines()[150];
-        const std::string oversized = "Error: Skipping oversized log record\n";
+        // -q: how many there were, once
+        const std::string oversized = "Error: Skipping oversized log record: 1 in all\n";
         temp_dir t;
         put(t.path + "/one", "access.log", finished);
         run_result want = daily(t.path + "/one", {"access.log"});
@@ -371,6 +372,50 @@ TEST(RunDaily, StandardInputThatNoLongerMatches)
         EXPECT_EQ(r.err.substr(0, said.size()), said);
         std::string summary = pipe ? "150 records (100 ignored) in " : "150 records in ";
         EXPECT_EQ(r.out.substr(0, summary.size()), summary) << r.out;
+    }
+}
+
+// The README's cron line (-p -q) mails nothing but, once, how many lines had
+// a field cut; on the bundled sample and, where it is there, the real log.
+TEST(RunDaily, ReadmeCronLineSaysOnlyHowMany)
+{
+    static const struct {
+        const char *path;
+        const char *err;
+    } cases[] = {
+        {SOURCE_DIR "/samples/access_sample.log",
+         "Warning: Truncating oversized request field: 17 in all\n"},
+        {SHARED_DATA_DIR "/apache_access_2015.log",
+         "Warning: Truncating oversized request field: 155 in all\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!std::filesystem::exists(c.path)) {
+            GTEST_LOG_(INFO) << "skipped: " << c.path << " is not there";
+            continue;
+        }
+        std::vector<std::string> l;
+        std::istringstream in(read_file(c.path));
+        for (std::string s; std::getline(in, s);)
+            l.push_back(s + "\n");
+        std::string rotated, current;
+        for (size_t i = 0; i < l.size(); i++)
+            (i < l.size() / 2 ? rotated : current) += l[i];
+        temp_dir t;
+        std::string dir = t.path + "/work";
+        put(dir, "access.log.1", rotated);
+        put(dir, "access.log", current);
+        std::filesystem::create_directories(dir + "/stats");
+        const std::vector<std::string> cron = {"-p", "-q", "-o", "stats", "access.log.1",
+                                               "access.log"};
+        run_result r = run_en(dir, cron);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        r = run_en(dir, cron);  // the next day, nothing new
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
     }
 }
 

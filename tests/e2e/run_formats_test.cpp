@@ -109,7 +109,7 @@ TEST(RunFormats, EachFixtureIsChosenAndRead)
             args = {"-j", "1", "-F", r.setting};
         run_result one = run_log(log, args);
         EXPECT_EQ(one.status, 0);
-        EXPECT_EQ(one.err, "Previous run data not found...\n");
+        EXPECT_EQ(one.err, "");
         std::string name = std::string(r.file).substr(0, std::string(r.file).find('.'));
         if (r.setting == nullptr) {
             EXPECT_NE(one.out.find("Log format: " + name + "\n"), std::string::npos) << one.out;
@@ -128,7 +128,6 @@ const std::string COMBINED =
 TEST(RunFormats, LogOfAnotherFormatIsRefused)
 {
     const std::string error =
-        "Previous run data not found...\n"
         "Error: None of the first lines of caddy.log is a record of the log format combined\n"
         "  A line of that format: 203.0.113.9 - - [10/Oct/2023:13:55:36 +0200] \"GET /index.html "
         "HTTP/1.1\" 200 2326 \"https://www.example.com/start.html\" \"Mozilla/5.0 (X11; Linux "

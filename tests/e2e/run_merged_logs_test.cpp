@@ -154,7 +154,7 @@ std::string without_cut_requests(const std::string &err)
 {
     std::string rest;
     for (const std::string &l : lines_of(err))
-        if (l != "Warning: Truncating oversized request field")
+        if (l.rfind("Warning: Truncating oversized request field", 0) != 0)
             rest += l + "\n";
     return rest;
 }
@@ -340,9 +340,7 @@ TEST(RunMerged, DailyRunsOverARotationNamedInEitherOrder)
                     args.insert(args.end(), names.begin(), names.end());
                     r = run_en(dir, args);
                     ASSERT_EQ(r.status, 0) << r.err;
-                    EXPECT_EQ(without_cut_requests(r.err),
-                              day == 0 ? "Previous run data not found...\n" : "")
-                        << "day " << day;
+                    EXPECT_EQ(without_cut_requests(r.err), "") << "day " << day;
                     if (day == 3) {  // again the same day: nothing counted twice
                         r = run_en(dir, args);
                         EXPECT_NE(r.out.find("(" + std::to_string(written) + " ignored)"),

@@ -54,7 +54,7 @@ TEST(RunMonthPage, EnglishPageAndHistoryByteForByte)
                              "hourly_usage_1298.gif", "ctry_usage_1298.gif",
                              "daily_usage_0199.gif"})
         EXPECT_EQ(r.files.count(name), 1u) << name;
-    EXPECT_EQ(r.err, "Skipping bad record (4)\n");
+    EXPECT_EQ(r.err, "Skipping bad record (month.log:4)\n");
     EXPECT_NE(r.out.find("12 records (1 bad) in "), std::string::npos) << r.out;
 }
 
@@ -138,7 +138,7 @@ TEST(RunMonthPage, BadDatesAreSkippedAndCounted)
                     + "h.example.com - - [11/Dec/1998:10:00:00 +0000] \"GET / HTTP/1.0\" 200 1\n";
         run_result r = run_program(STATMILL_BIN, {"-n", "h"}, fixed_clock(opt));
         ASSERT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "Error: Skipping record (bad date)\n");
+        EXPECT_EQ(r.err, "Error: Skipping record (bad date) (STDIN:1)\n");
         EXPECT_NE(r.out.find("2 records (1 bad) in "), std::string::npos);
         EXPECT_EQ(r.files["statmill.hist"], "12 1998 1 1 1 0 11 11\n");
     }

@@ -120,13 +120,12 @@ TEST(StartUp, StandardInputAndCurrentDirectory)
 TEST(StartUp, OptionsParsedLeftToRight)
 {
     static const struct { const char *name; std::vector<std::string> args; std::string out, err; } cases[] = {
-        // -Q -q: the last one wins, so warnings show and progress does not.
-        {"-Q -q", {"-Q", "-q"}, "", "Skipping bad record (2)\n"},
+        // -Q -q: the last one wins, so warnings show (of log lines, how many
+        // there were) and progress does not.
+        {"-Q -q", {"-Q", "-q"}, "", "Skipping bad record: 1 in all\n"},
         {"-q -Q", {"-q", "-Q"}, "", ""},
-        {"unknown option and missing argument", {"-q", "-z", "-T", "-n"}, "2 records (1 bad)",
-         "Skipping bad record (2)\n"},
-        {"every operand is a log", {"-q", "-T", "in.log", "other.log"}, "4 records (1 bad)",
-         "Skipping bad record (3)\n"},
+        {"every operand is a log", {"-q", "-d", "-T", "in.log", "other.log"}, "4 records (1 bad)",
+         "Skipping bad record (in.log:3):\njunk\n\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,19 +142,70 @@ TEST(StartUp, OptionsParsedLeftToRight)
     }
 }
 
-TEST(StartUp, TopTableThatCannotBeAllocated)
+TEST(StartUp, CommandLineThatCannotBeDoneEndsBeforeAnythingIsRead)
 {
-    run_result r = run_program(STATMILL_BIN, {"-Q", "-S", "-5"}, {GOOD, {}, {}});
+    // Once passed over in silence (or read as 0, or a table that could not
+    // be allocated): now the message, the usage hint, exit code 1, nothing
+    // read and nothing written, whatever -Q says.
+    const std::string hint = std::string("For the options, try '") + STATMILL_BIN + " -h'\n";
+    const std::string bin = std::string(STATMILL_BIN) + ": ";
+    static const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"-z"}, "unknown option -z"},
+        {{"-Q", "-T", "-z"}, "unknown option -z"},
+        {{"-q", "-n"}, "missing argument for -n"},
+        {{"-c"}, "missing argument for -c"},
+        {{"-S", "abc"}, "invalid number for -S abc (0-100000)"},
+        {{"-Q", "-S", "-5"}, "invalid number for -S -5 (0-100000)"},
+        {{"-U", "100001"}, "invalid number for -U 100001 (0-100000)"},
+        {{"-A", "2147483648"}, "invalid number for -A 2147483648 (0-100000)"},
+        {{"-R10x"}, "invalid number for -R 10x (0-100000)"},
+        {{"-C", ""}, "invalid number for -C  (0-100000)"},
+        {{"-M", "6"}, "invalid number for -M 6 (0-5)"},
+        {{"-j", "65"}, "invalid number for -j 65 (0-64)"},
+        {{"-j", "-1"}, "invalid number for -j -1 (0-64)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        run_result r = run_program(STATMILL_BIN, c.args, {GOOD + "junk\n", {}, {}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, bin + c.said + "\n" + hint);
+        EXPECT_TRUE(r.files.empty());
+    }
+    // A configuration file named with -c that cannot be read: missing, a
+    // directory, a device. One that is read before it still is not applied
+    // to any log, for none is read.
+    static const char *const unreadable[] = {"missing.conf", ".", "/dev/zero"};
+    for (const char *name : unreadable) {
+        SCOPED_TRACE(name);
+        run_result r = run_program(STATMILL_BIN, {"-Q", "-c", "good.conf", "-c", name},
+                                   {GOOD, {}, {{"good.conf", "TopSites 5\n"}}});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("Error: Unable to open configuration file ") + name + "\n" +
+                             hint);
+        EXPECT_EQ(r.files.size(), 1u);  // good.conf, the test's own
+    }
+}
+
+TEST(StartUp, TopTableAskedForMoreRowsThanItFills)
+{
+    // 100,000 rows of every table asked for: the slots are taken as rows
+    // fill, so the run is the run with the default rows.
+    run_result want = run_program(STATMILL_BIN, {"-Q", "-n", "h"}, {GOOD, {}, {}});
+    run_result r = run_program(STATMILL_BIN,
+                               {"-Q", "-n", "h", "-S", "100000", "-U", "100000", "-R", "100000",
+                                "-A", "100000", "-C", "100000"},
+                               {GOOD, {}, {}});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Can't allocate enough memory, Top Sites disabled!\n");
-    r = run_program(STATMILL_BIN, {"-Q", "-U", "-1", "-A", "-1", "-R", "-1", "-C", "-1", "-S", "-1"},
-                    {GOOD, {}, {}});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "Can't allocate enough memory, Top Sites disabled!\n"
-                     "Can't allocate enough memory, Top Countries disabled!\n"
-                     "Can't allocate enough memory, Top URLs disabled!\n"
-                     "Can't allocate enough memory, Top Referrers disabled!\n"
-                     "Can't allocate enough memory, Top User Agents disabled!\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.files.count("usage_1298.html"), 1u);
+    EXPECT_EQ(r.files.size(), want.files.size());
+    for (const auto &f : want.files)
+        EXPECT_EQ(r.files[f.first], f.second) << f.first;
     r = run_program(STATMILL_BIN, {"-Q", "-S", "0", "-R", "0"}, {GOOD, {}, {}});
     EXPECT_EQ(r.err, "");
 }

@@ -76,6 +76,24 @@ TEST(YearGraph, BarsLabelsAndLegendFromTheFirstMonth)
     expect_text(g, small, 493, 130 + 6 * 1, "3", C_BLACK, true);
 }
 
+TEST(YearGraph, KilobyteBarsInSinglePrecision)
+{
+    // 1 of 7: in single precision 98 * (1/7) is 14 exactly, so the top is
+    // 232 - 14; the same ratio carried on in double precision is a hair
+    // above 14 and would put the top one pixel higher, at 217.
+    reset_settings();
+    temp_dir tmp;
+    std::string path = tmp.path + "/usage.gif";
+    uint32_t z[12] = {};
+    double kb[12] = {7.0, 1.0, 2.0};
+    ASSERT_EQ(year_graph4x(path.c_str(), "t", 1, z, z, z, kb), 0);
+    gif_image g(path);
+    ASSERT_NE(g.img, nullptr);
+    static const struct { int x, top; } bars[] = {{312, 134}, {327, 218}, {342, 204}};
+    for (const auto &b : bars)
+        expect_bar_top(g, b.x, b.top, C_RED);
+}
+
 TEST(DailyGraph, BarsOfEveryPanelAndTheWeekend)
 {
     reset_settings();

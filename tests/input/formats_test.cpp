@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/say.h"
 #include "base/settings.h"
 #include "input/formats.h"
 #include "input/logrec.h"
@@ -341,7 +342,10 @@ TEST_F(LogFormat, ProbeFindsTheFirstLineThatFails)
 // warning parse_record gives (none for the agent), the agent whole kept.
 TEST_F(LogFormat, LongFieldsAreCut)
 {
-    verbose = 1;
+    verbose = 2;
+    say_record_reset();
+    say_log = "caddy.log";
+    say_line = 7;
     const std::string host(300, 'h'), agent(2000, 'a'), ref(1200, 'r');
     ASSERT_EQ(set_log_format("caddy"), 0);
     std::string json = "{\"ts\":1646861401,\"request\":{\"remote_ip\":\"" + host +
@@ -356,9 +360,10 @@ TEST_F(LogFormat, LongFieldsAreCut)
     EXPECT_EQ(strlen(log_rec.refer), REFER_SIZE - 1u);
     EXPECT_EQ(strlen(log_rec.agent), AGENT_SIZE - 1u);
     EXPECT_EQ(log_len.agent_whole, agent.size() + 2);
-    EXPECT_EQ(err, "Warning: Truncating oversized hostname\n"
-                   "Warning: Truncating oversized request field\n"
-                   "Warning: Truncating oversized referrer field\n");
+    EXPECT_EQ(err, "Warning: Truncating oversized hostname (caddy.log:7)\n"
+                   "Warning: Truncating oversized request field (caddy.log:7)\n"
+                   "Warning: Truncating oversized referrer field (caddy.log:7)\n");
+    say_record_reset();
     // A time that cannot be read is kept for the bad-date message, cut to its field.
     ASSERT_EQ(set_log_format("$time_iso8601 $status"), 0);
     ASSERT_EQ(parse_as_loop("2023-13-45T99:00:00Z" + std::string(40, '9') + " 200\n"), PARSE_RECORD);

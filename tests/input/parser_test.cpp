@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/say.h"
 #include "base/settings.h"
 #include "input/logrec.h"
+#include "lang/lang.h"
 #include "record/record_feed.h"
 
 // Hands a line to the parser the way the record loop does.
@@ -140,15 +142,15 @@ TEST(ParseRecord, CutsLongFieldsWithWarning)
         {"host of 63 kept", std::string(63, 'h') + " - - " + DATE + " " + req + " 200 1\n", 0, 63,
          7, 0, 0, ""},
         {"host of 64", host64 + " - - " + DATE + " " + req + " 200 1\n", 0, 63, 7, 0, 0,
-         "Warning: Truncating oversized hostname\n"},
+         "Warning: Truncating oversized hostname (test.log:5)\n"},
         {"host of 64 with debug", host64 + " - - " + DATE + " " + req + " 200 1\n", 1, 63, 7, 0, 0,
-         "Warning: Truncating oversized hostname: " + host64 + "\n"},
+         "Warning: Truncating oversized hostname (test.log:5): " + host64 + "\n"},
         {"request of 200", head("h") + url200 + " 200 1\n", 0, 1, 127, 0, 0,
-         "Warning: Truncating oversized request field\n"},
+         "Warning: Truncating oversized request field (test.log:5)\n"},
         {"date of 42", "h - - " + date40 + " " + req + " 200 1\n", 1, 1, 7, 0, 0,
-         "Warning: Truncating oversized date field: " + date40 + "\n"},
+         "Warning: Truncating oversized date field (test.log:5): " + date40 + "\n"},
         {"referrer of 1200", head("h") + req + " 200 1 " + ref1200 + "\n", 0, 1, 7, 1023, 0,
-         "Warning: Truncating oversized referrer field\n"},
+         "Warning: Truncating oversized referrer field (test.log:5)\n"},
         {"referrer of 1023 before the line feed", head("h") + req + " 200 1 " + ref1023 + "\n", 0,
          1, 7, 1023, 0, ""},
         {"agent of 100 cut silently", head("h") + req + " 200 1 \"-\" " + agent100 + "\n", 1, 1, 7,
@@ -157,6 +159,9 @@ TEST(ParseRecord, CutsLongFieldsWithWarning)
     for (const cut_case &c : cases) {
         SCOPED_TRACE(c.name);
         reset_settings();
+        say_record_reset();
+        say_log = "test.log";
+        say_line = 5;
         debug_mode = c.debug;
         testing::internal::CaptureStderr();
         int ok = parse_line(c.line);
@@ -172,17 +177,56 @@ TEST(ParseRecord, CutsLongFieldsWithWarning)
     EXPECT_EQ(std::string(log_rec.agent), agent100.substr(0, 63));
 }
 
-TEST(ParseRecord, WarningsFollowVerbose)
+TEST(ParseRecord, WarningsFollowVerboseAndStopAfterTen)
 {
-    reset_settings();
-    verbose = 0;
-    testing::internal::CaptureStderr();
-    parse_line(std::string(70, 'h') + " - - " + DATE + " \"GET /\" 200 1\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    verbose = 1;
-    testing::internal::CaptureStderr();
-    parse_line(std::string(70, 'h') + " - - " + DATE + " \"GET /\" 200 1\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Warning: Truncating oversized hostname\n");
+    // Each kind of message about log records is written at most ten times
+    // in a run (every time with debug_mode), not at all with verbose 1, and
+    // the end of the run says how many of each there were.
+    const std::string line = std::string(70, 'h') + " - - " + DATE + " \"GET /\" 200 1\n";
+    const std::string cut_request = head("h") + "\"GET /" + std::string(194, 'u') + "\" 200 1\n";
+    static const struct {
+        int verbose, debug, times;
+        int shown;                // hostname warnings written
+        const char *summary;      // what say_record_summary writes
+    } cases[] = {
+        {0, 0, 12, 0, ""},
+        {1, 0, 12, 0, "Warning: Truncating oversized hostname: 12 in all\n"
+                      "Warning: Truncating oversized request field: 1 in all\n"},
+        {2, 0, 3, 3, ""},
+        {2, 0, 10, 10, ""},
+        {2, 0, 12, 10, "Warning: Truncating oversized hostname: 12 in all, 10 shown\n"},
+        {1, 1, 12, 12, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.verbose << c.debug << " " << c.times);
+        reset_settings();
+        say_record_reset();
+        verbose = c.verbose;
+        debug_mode = c.debug;
+        say_log = "access.log";
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < c.times; i++) {
+            say_line = (uint64_t)i + 1;
+            parse_line(line);
+            if (i == 4)
+                parse_line(cut_request);  // another kind, counted apart
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string want;
+        for (int i = 0; i < c.shown; i++) {
+            want += "Warning: Truncating oversized hostname (access.log:" + std::to_string(i + 1) + ")";
+            want += c.debug ? ": " + std::string(70, 'h') + "\n" : "\n";
+            if (i == 4)
+                want += c.debug ? "Warning: Truncating oversized request field (access.log:5): "
+                                  "\"GET /" + std::string(194, 'u') + "\"\n"
+                                : "Warning: Truncating oversized request field (access.log:5)\n";
+        }
+        EXPECT_EQ(err, want);
+        testing::internal::CaptureStderr();
+        say_record_summary(msg_in_all, msg_shown);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.summary);
+    }
+    say_record_reset();
 }
 
 TEST(FmtLogrec, SeparatesAtBlanksOutsideQuotesBracketsAndParentheses)

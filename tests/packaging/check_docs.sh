@@ -24,7 +24,7 @@ src=$2/src
 # The option string: a letter followed by ':' takes an argument.
 optstring=$(sed -n 's/.*option_string = "\([^"]*\)".*/\1/p' "$src/driver/run.cpp")
 # The configuration keywords, in the order of the keyword table.
-keywords=$(sed -n 's/^ *{"\([A-Za-z0-9]*\)", KW_[A-Z_]*},.*/\1/p' "$src/config/keywords.cpp" | grep -v '^Undefined$')
+keywords=$(sed -n 's/^ *{"\([A-Za-z0-9]*\)", KW_[A-Z_]*[,}].*/\1/p' "$src/config/keywords.cpp" | grep -v '^Undefined$')
 # The exit codes (RUN_... = N) and the environment variables read with getenv.
 mapfile -t codes < <(sed -n 's/^ *RUN_[A-Z_]* = \([0-9]*\).*/\1/p' "$src/driver/run.h")
 mapfile -t variables < <(grep -rhoE 'getenv\("[A-Z_]+"\)' "$src" | sed 's/getenv("\(.*\)")/\1/' | sort -u)

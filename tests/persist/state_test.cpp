@@ -179,9 +179,19 @@ TEST_F(StateFile, FailedSaveKeepsThePreviousFile)
 
 TEST_F(StateFile, MissingFileRestoresNothing)
 {
-    testing::internal::CaptureStderr();
-    restore_state();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Previous run data not found...\n");
+    // A progress message: the first run of a daily job has nothing to warn of.
+    static const struct {
+        int verbose;
+        const char *out;
+    } cases[] = {{2, "Previous run data not found...\n"}, {1, ""}};
+    for (const auto &c : cases) {
+        verbose = c.verbose;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        restore_state();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    }
     EXPECT_EQ(check_dup, 0);
     EXPECT_STREQ(cur_tstamp, "00000000000000");
 }

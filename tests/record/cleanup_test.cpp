@@ -164,6 +164,7 @@ TEST(CleanRecord, AgentReducedByLevel)
         {"\"Mozilla 4.0 (X)\"", 4, "Mozilla/4.0"},       // a blank separator becomes "/"
         {"\"MSIE 5.5; Win)\"", 2, "MSIE 5.5"},
         {"MSIE 5.0)", 1, "MSIE 5.0 (MSIE 5.0)"},         // no ";" or "(": from the start
+        {"\"MSIE 5.0)\"", 1, "MSIE 5.0 (MSIE 5.0)"},     // as the log has it: the quote is no part
         {"(MSIE 5.0b1; Mac)", 1, "MSIE 5.0b1 (Mac)"},
         // Agents that end early: copying stops at the end in every step.
         {"Mozilla/4.0 (compatible; MSIE 4", 1, "MSIE 4"},

@@ -159,8 +159,9 @@ TEST(ProcessRecord, BadDateMessage)
 {
     static const struct { int verbose, debug; const char *want; } cases[] = {
         {0, 1, ""},
-        {1, 0, "Error: Skipping record (bad date)\n"},
-        {2, 1, "Error: Skipping record (bad date):\nh - - [00/Dec/1998:14:07:59 -0500] \"GET /\" 200 1\n\n"},
+        {1, 0, ""},  // counted only: the end of the run says how many
+        {2, 0, "Error: Skipping record (bad date) (test.log:1)\n"},
+        {1, 1, "Error: Skipping record (bad date) (test.log:1):\nh - - [00/Dec/1998:14:07:59 -0500] \"GET /\" 200 1\n\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.want);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/say.h"
 #include "base/settings.h"
 #include "driver/reset.h"
 #include "driver/run.h"
@@ -52,6 +53,8 @@ inline int feed_line(const std::string &line)
 {
     load_line(line);
     total_rec++;
+    say_log = "test.log";  // where its messages say it stands, as the record loop sets it
+    say_line = total_rec;
     if (parse_record() == 0) {
         bad_rec++;
         return 0;

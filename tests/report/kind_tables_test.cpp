@@ -15,13 +15,7 @@ namespace {
 struct KindTables : testing::Test {
     void SetUp() override
     {
-        static knode *b[TEST_SLOTS], *o[TEST_SLOTS], *r[TEST_SLOTS];
-        static fnode *f[TEST_SLOTS];
         reset_top_globals();
-        top_browsers = b;
-        top_systems = o;
-        top_robots = r;
-        top_notfound = f;
         t_hit = 40;
         t_file = 20;
         t_xfer = 102400;
@@ -29,8 +23,6 @@ struct KindTables : testing::Test {
     void TearDown() override
     {
         clear_month();
-        top_browsers = top_systems = top_robots = nullptr;
-        top_notfound = nullptr;
         reset_lists();
     }
 };

@@ -15,24 +15,15 @@
 
 enum { TEST_SLOTS = 400 };  // more than any N the tests use
 
-// Settings and lists to their defaults, slot arrays of TEST_SLOTS entries,
-// and an empty month.
+// Settings and lists to their defaults, no top rows yet (their slots grow as
+// they fill), TEST_SLOTS country slots, and an empty month.
 inline void reset_top_globals()
 {
-    static hnode *site_slots[TEST_SLOTS];
-    static unode *url_slots[TEST_SLOTS];
-    static rnode *ref_slots[TEST_SLOTS];
-    static anode *agent_slots[TEST_SLOTS];
-    static country_code *ctry_slots[TEST_SLOTS];
     reset_settings();
     reset_lists();
-    reset_run();
-    top_sites = site_slots;
-    top_urls = url_slots;
-    top_refs = ref_slots;
-    top_agents = agent_slots;
-    top_ctrys = ctry_slots;
-    clear_month();  // empties the slots a test before may have filled
+    reset_run();  // frees the slots a test before filled
+    top_ctrys = (country_code **)calloc(TEST_SLOTS, sizeof *top_ctrys);
+    clear_month();
 }
 
 // Runs write with out_fp on a memory stream and returns the bytes written.

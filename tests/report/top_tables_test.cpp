@@ -147,7 +147,7 @@ TEST(TopTables, OneSlotKeepsTheLastOfTheTopTiesInTheWalk)
     EXPECT_NE(out.find(">Top 1 of 4 Total Sites<"), std::string::npos);
     EXPECT_EQ(count_of(out, "<TR>\n"), 1u);
     EXPECT_NE(out.find("<FONT SIZE=\"-1\">abd</FONT></TD></TR>\n"), std::string::npos);
-    EXPECT_EQ(top_sites[0]->string, std::string("abd"));
+    EXPECT_EQ(top_sites.slot[0]->string, std::string("abd"));
 }
 
 // Fillers for the tables that must write nothing at all.
@@ -213,7 +213,7 @@ TEST(TopTables, SelectionEqualsAStableSortOfTheWalk)
     // Many sites with few distinct counts, some hidden, some groups: the slots
     // must hold the walk sorted by descending count, later nodes first among
     // equals, cut to N.
-    static const int slot_counts[] = {1, 2, 7, 30, 399};
+    static const int slot_counts[] = {1, 2, 7, 30, 399, 100000};
     for (int n : slot_counts) {
         SCOPED_TRACE(n);
         reset_top_globals();
@@ -236,14 +236,14 @@ TEST(TopTables, SelectionEqualsAStableSortOfTheWalk)
         std::reverse(walk.begin(), walk.end());
         std::stable_sort(walk.begin(), walk.end(),
                          [](const hnode *a, const hnode *b) { return a->count > b->count; });
-        hnode guard{};
-        top_sites[n] = &guard;  // the slot behind the N-th must stay untouched
         capture_out(top_sites_table);
-        EXPECT_EQ(top_sites[n], &guard);
+        EXPECT_LE(top_sites.cap, n);  // no slot beyond the N-th
+        // and no more than the rows filled ask for: the memory grows with them
+        EXPECT_LE(top_sites.cap, std::max(16, 2 * (int)std::min(walk.size(), (size_t)n)));
         size_t want = std::min(walk.size(), (size_t)n);
         for (size_t i = 0; i < want; i++)
-            ASSERT_EQ(top_sites[i], walk[i]) << "slot " << i;
-        for (size_t i = want; i < (size_t)n; i++)
-            ASSERT_EQ(top_sites[i], nullptr) << "slot " << i;
+            ASSERT_EQ(top_sites.slot[i], walk[i]) << "slot " << i;
+        for (size_t i = want; i < (size_t)top_sites.cap; i++)
+            ASSERT_EQ(top_sites.slot[i], nullptr) << "slot " << i;
     }
 }

@@ -83,10 +83,10 @@ TEST(ClearMonth, EmptiesTablesAndTopSlotsOfTablesSwitchedOn)
 
     hnode *sites[2] = {sm_htab.bucket[hash("a")], sm_htab.bucket[hash("a")]};
     unode *urls[2] = {um_htab.bucket[hash("/")], nullptr};
-    top_sites = sites;
-    top_urls = urls;
+    top_sites = {sites, 2};
+    top_urls = {urls, 0};  // switched off: no slots to touch
     ntop_sites = 2;
-    ntop_urls = 0;  // switched off: its array is not touched
+    ntop_urls = 0;
 
     clear_month();
     EXPECT_EQ(response[37].count, 0u);
@@ -103,8 +103,8 @@ TEST(ClearMonth, EmptiesTablesAndTopSlotsOfTablesSwitchedOn)
                     !rm_htab.bucket[b] && !am_htab.bucket[b]);
     }
     EXPECT_EQ(find_hnode_linear(&sm_htab, "a", NODE_NORMAL), nullptr);
-    top_sites = nullptr;
-    top_urls = nullptr;
+    top_sites = {};
+    top_urls = {};
     reset_settings();
 }
 

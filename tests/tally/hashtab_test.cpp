@@ -427,3 +427,53 @@ TEST(DelList, EmptiesTablesAndLeavesCountersAlone)
 }
 
 }  // namespace
+
+// The sum over the index's nodes of how far each lies from its home slot:
+// the slots a lookup of every node walks past, the index's work.
+static size_t index_walk(const node_index *ix)
+{
+    size_t sum = 0, mask = ix->cap - 1;
+    for (size_t i = 0; i < ix->cap; i++)
+        if (ix->slots[i].node != nullptr)
+            sum += (i - ((size_t)ix->slots[i].hash & mask)) & mask;
+    return sum;
+}
+
+TEST(LookupIndex, NamesThatShareASlotUnderOneKeyAreSpreadUnderTheNext)
+{
+    // Names chosen to share the low twelve bits of their hash under a known
+    // key: in an index of 4096 slots they all start in one slot, and each
+    // new name walks past all the names before it.
+    enum { NAMES = 3000 };
+    fresh();
+    set_name_key(0x0123456789ABCDEFull, 0xFEDCBA9876543210ull);
+    std::vector<std::string> names;
+    for (unsigned long i = 0; names.size() < NAMES; i++) {
+        std::string n = "/page" + std::to_string(i);
+        if ((name_hash64(n.data(), n.size(), false) & 4095) == 0)
+            names.push_back(n);
+    }
+    std::vector<std::string> walked[2];
+    size_t walk[2];
+    for (int round = 0; round < 2; round++) {
+        if (round == 1)
+            draw_name_key();  // what every run does at its start
+        del_ulist(&um_htab);
+        uint32_t ctr = 0;
+        for (const std::string &n : names)
+            ASSERT_EQ(put_unode(n.c_str(), NODE_NORMAL, 1, 0, &ctr, &um_htab), 0);
+        EXPECT_EQ(ctr, (uint32_t)NAMES);
+        ASSERT_EQ(um_htab.index[0].cap, 4096u);
+        walk[round] = index_walk(&um_htab.index[0]);
+        walked[round] = names_of(um_htab);
+        for (const std::string &n : names)  // every name is found again, not made anew
+            ASSERT_EQ(put_unode(n.c_str(), NODE_NORMAL, 1, 0, &ctr, &um_htab), 0);
+        EXPECT_EQ(ctr, (uint32_t)NAMES);
+    }
+    // Under the known key the index walks about NAMES * NAMES / 2 slots; under
+    // a drawn one a few slots a name, as for any names.
+    EXPECT_GE(walk[0], (size_t)NAMES * (NAMES - 1) / 2);
+    EXPECT_LE(walk[1], (size_t)4 * NAMES);
+    EXPECT_EQ(walked[1], walked[0]);  // the chains, and so every walk, are the key's own
+    del_ulist(&um_htab);
+}
